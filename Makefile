@@ -1,0 +1,42 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+BUILD     := build
+ASAN      := build-asan
+JOBS      ?= $(shell nproc)
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+
+export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS  ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+
+.PHONY: all deps build asan test run bench fuzz soak clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_GEN) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+asan:
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON $(CMAKE_GEN) >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+
+test: deps
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	@$(MAKE) --no-print-directory asan
+	@cd $(ASAN) && ctest -j $(JOBS) --output-on-failure
+	@echo "make test: both suites passed"
+
+run: deps
+	@$(MAKE) --no-print-directory build
+	@scripts/run-demo $(BUILD)
+
+bench: deps
+	@$(MAKE) --no-print-directory build
+	@scripts/bench $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,256 @@
+// Pixels, colours, rectangles and the canvas every control draws on.
+// Knows nothing of controls or forms: a canvas draws into a TSurface through an origin and a clip.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Colours. Explicit colours are 0x00BBGGRR (red in the low byte); bit 31 set names a system colour
+// whose index is in the low byte. ColorToRGB resolves a system colour at the time of the call.
+using TColor = int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
+
+constexpr TColor SystemColor(int Index) { return static_cast<TColor>(0x80000000u | unsigned(Index)); }
+constexpr TColor clScrollBar = SystemColor(0);
+constexpr TColor clBackground = SystemColor(1);
+constexpr TColor clActiveCaption = SystemColor(2);
+constexpr TColor clInactiveCaption = SystemColor(3);
+constexpr TColor clMenu = SystemColor(4);
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowFrame = SystemColor(6);
+constexpr TColor clMenuText = SystemColor(7);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clCaptionText = SystemColor(9);
+constexpr TColor clActiveBorder = SystemColor(10);
+constexpr TColor clInactiveBorder = SystemColor(11);
+constexpr TColor clAppWorkSpace = SystemColor(12);
+constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor clHighlightText = SystemColor(14);
+constexpr TColor clBtnFace = SystemColor(15);
+constexpr TColor clBtnShadow = SystemColor(16);
+constexpr TColor clGrayText = SystemColor(17);
+constexpr TColor clBtnText = SystemColor(18);
+constexpr TColor clInactiveCaptionText = SystemColor(19);
+constexpr TColor clBtnHighlight = SystemColor(20);
+constexpr TColor cl3DDkShadow = SystemColor(21);
+constexpr TColor cl3DLight = SystemColor(22);
+constexpr TColor clInfoText = SystemColor(23);
+constexpr TColor clInfoBk = SystemColor(24);
+
+// Explicit 0x00BBGGRR value of a colour; system colours come from the current system colour table.
+TColor ColorToRGB(TColor Color);
+// Changes one entry of the system colour table (tests use it to prove colours resolve at each call).
+void SetSystemColor(int Index, TColor Color);
+void ResetSystemColors();
+
+constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) { return TColor(R | (G << 8) | (B << 16)); }
+constexpr uint8_t GetRValue(TColor C) { return uint8_t(C); }
+constexpr uint8_t GetGValue(TColor C) { return uint8_t(C >> 8); }
+constexpr uint8_t GetBValue(TColor C) { return uint8_t(C >> 16); }
+
+// ---------------------------------------------------------------------------------------------
+// Geometry: right and bottom edges are exclusive.
+struct TPoint {
+  int32_t X = 0, Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(TPoint P) const { return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
+inline TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
+inline TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) { return {Left, Top, Left + Width, Top + Height}; }
+void InflateRect(TRect& R, int32_t DX, int32_t DY);
+void OffsetRect(TRect& R, int32_t DX, int32_t DY);
+// Intersection into Dest; false (and Dest empty) when the two do not overlap.
+bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B);
+// Smallest rectangle holding both; an empty input is ignored.
+TRect UnionRect(const TRect& A, const TRect& B);
+
+// a * b / c with a 64-bit product, rounded to nearest with halves away from zero; -1 when c is 0.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+
+// ---------------------------------------------------------------------------------------------
+// A block of 32-bit pixels, 0x00RRGGBB (the order SDL's RGB888 surfaces and PNG rows want).
+// A surface does not own its pixels; TBitmap and a form's back buffer do.
+struct TSurface {
+  uint32_t* Pixels = nullptr;
+  int32_t Width = 0, Height = 0;
+  int32_t Stride = 0;  // pixels per row
+};
+
+inline uint32_t ColorToPixel(TColor C) {
+  C = ColorToRGB(C);
+  return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
+}
+inline TColor PixelToColor(uint32_t P) { return RGB(uint8_t(P >> 16), uint8_t(P >> 8), uint8_t(P)); }
+
+// ---------------------------------------------------------------------------------------------
+// Fonts. Height is the framework's signed height: negative = em size in pixels (-11 is 8 pt at
+// 96 dpi), positive = cell height. Size is points; setting one sets the other.
+enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+struct TFontStyles {
+  uint8_t Bits = 0;
+  TFontStyles() = default;
+  TFontStyles(std::initializer_list<TFontStyle> L) { for (auto S : L) Bits |= uint8_t(1u << S); }
+  bool Contains(TFontStyle S) const { return Bits & (1u << S); }
+  TFontStyles& Include(TFontStyle S) { Bits |= uint8_t(1u << S); return *this; }
+  TFontStyles& Exclude(TFontStyle S) { Bits &= uint8_t(~(1u << S)); return *this; }
+  friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
+};
+
+class TFont {
+ public:
+  TFont();
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& V);
+  int32_t Height() const { return FHeight; }
+  void SetHeight(int32_t V);
+  int32_t Size() const;           // points at 96 dpi: -Height * 72 / 96, rounded
+  void SetSize(int32_t Points);   // Height := -MulDiv(Points, 96, 72)
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles V);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V);
+  void Assign(const TFont& Source);  // takes over every attribute
+
+  // Fired after any attribute changed (controls use it to repaint).
+  std::function<void()> OnChange;
+
+ private:
+  void Changed();
+  std::string FName = "MS Sans Serif";
+  int32_t FHeight = -11;
+  TFontStyles FStyle;
+  TColor FColor = clWindowText;
+};
+
+// ---------------------------------------------------------------------------------------------
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+struct TPen {
+  TColor Color = clBlack;
+};
+
+class TBitmap;
+
+// DrawText flags.
+constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+                   DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
+                   DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+                   DT_RTLREADING = 0x20000;
+
+// Draws into a surface. Coordinates are relative to Origin (the control's top-left in the surface);
+// nothing is ever drawn outside ClipRect (in surface coordinates) or the surface itself.
+class TCanvas {
+ public:
+  TCanvas();
+  explicit TCanvas(TSurface Target);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  void SetTarget(TSurface Target);            // clip becomes the whole surface, origin (0, 0)
+  const TSurface& Target() const { return FTarget; }
+  void SetOrigin(TPoint P) { FOrigin = P; }
+  TPoint Origin() const { return FOrigin; }
+  void SetClipRect(const TRect& SurfaceRect);  // intersected with the surface
+  const TRect& ClipRect() const { return FClip; }
+
+  // Called with the surface rectangle of every drawing call that touched pixels, so the owner can
+  // mark them for presenting.
+  std::function<void(const TRect&)> OnDrawn;
+
+  TBrush Brush;
+  TPen Pen;
+  TFont& Font() { return FFont; }
+
+  void FillRect(const TRect& R);
+  void MoveTo(int32_t X, int32_t Y);
+  void LineTo(int32_t X, int32_t Y);  // one-pixel pen; the end point is not drawn
+  TPoint PenPos() const { return FPenPos; }
+  // Connected segments with the one-pixel pen; the last pixel of the last segment is left out.
+  void Polyline(const std::vector<TPoint>& Points);
+  void Draw(int32_t X, int32_t Y, const TBitmap& Bitmap);
+  TColor Pixels(int32_t X, int32_t Y) const;   // explicit 0x00BBGGRR; -1 outside the surface
+  void SetPixels(int32_t X, int32_t Y, TColor Color);
+  int32_t TextWidth(const std::string& Text);
+  int32_t TextHeight(const std::string& Text);
+
+ private:
+  friend class TTextRenderer;
+  TSurface FTarget;
+  TPoint FOrigin;
+  TRect FClip;
+  TPoint FPenPos;
+  TFont FFont;
+};
+
+// An off-screen 32-bit pixel surface with a canvas of its own.
+class TBitmap {
+ public:
+  TBitmap();
+  TBitmap(int32_t W, int32_t H);
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  void SetWidth(int32_t W) { SetSize(W, FHeight); }
+  void SetHeight(int32_t H) { SetSize(FWidth, H); }
+  void SetSize(int32_t W, int32_t H);  // negative sizes count as 0; new pixels are white
+  bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
+  void Assign(const TBitmap& Source);  // copies size and pixels
+  TCanvas& Canvas() { return *FCanvas; }
+  TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+  TSurface Surface() const { return {const_cast<uint32_t*>(FPixels.data()), FWidth, FHeight, FWidth}; }
+  // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
+  bool SaveToPNG(const std::string& FileName) const;
+
+ private:
+  int32_t FWidth = 0, FHeight = 0;
+  std::vector<uint32_t> FPixels;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// Writes any surface as a PNG (a form's back buffer, a screen).
+bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName);
+
+// Draws Width nested one-pixel rings, outermost first, and shrinks Rect by Width on every side.
+void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width);
+
+// Draws Text (8-bit, Windows-1252) into Rect with the canvas font; see the DT_ flags.
+// Returns the height of the drawn text. With DT_CALCRECT nothing is drawn and Rect is set to the
+// size the text needs.
+int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags);
