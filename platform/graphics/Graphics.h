@@ -202,6 +202,8 @@ class TCanvas {
   // Connected segments with the one-pixel pen; the last pixel of the last segment is left out.
   void Polyline(const std::vector<TPoint>& Points);
   void Draw(int32_t X, int32_t Y, const TBitmap& Bitmap);
+  // Copies the Source rectangle (in Source's own pixels) of any surface with its top-left at (X, Y).
+  void DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect);
   TColor Pixels(int32_t X, int32_t Y) const;   // explicit 0x00BBGGRR; -1 outside the surface
   void SetPixels(int32_t X, int32_t Y, TColor Color);
   int32_t TextWidth(const std::string& Text);
@@ -214,6 +216,12 @@ class TCanvas {
   TRect FClip;
   TPoint FPenPos;
   TFont FFont;
+
+  // Fills a canvas rectangle with one surface pixel value, through origin and clip; returns the
+  // touched surface rectangle (empty when nothing was drawn). Does not fire OnDrawn.
+  TRect FillPixels(const TRect& R, uint32_t Pixel);
+  void Drawn(const TRect& SurfaceRect);
+  friend void Frame3D(TCanvas&, TRect&, TColor, TColor, int32_t);
 };
 
 // An off-screen 32-bit pixel surface with a canvas of its own.

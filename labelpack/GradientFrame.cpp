@@ -1,0 +1,95 @@
+#include "labelpack/GradientFrame.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// One Frame3D call of a border: Width rings with the top/left and bottom/right colours taken from
+// the shadow (S) or highlight (H) colour.
+enum TEdge : uint8_t { S, H };
+struct TRing {
+  uint8_t Width;
+  TEdge TopLeft, BottomRight;
+};
+struct TBorder {
+  uint8_t Count;
+  TRing Rings[2];
+};
+
+// Frame3D calls of each border style, outermost first, in TBorderStyle order.
+constexpr TBorder kBorders[] = {
+    {0, {}},                          // bsNone
+    {1, {{1, S, H}}},                 // bsLowered1
+    {1, {{2, S, H}}},                 // bsLowered2
+    {1, {{3, S, H}}},                 // bsLowered3
+    {2, {{1, S, H}, {1, H, S}}},      // bsLowerFrame1
+    {2, {{1, S, H}, {2, H, S}}},      // bsLowerFrame2
+    {2, {{1, H, S}, {1, S, H}}},      // bsRaisedFrame1
+    {2, {{2, H, S}, {1, S, H}}},      // bsRaisedFrame2
+    {1, {{1, H, S}}},                 // bsRaised1
+    {1, {{2, H, S}}},                 // bsRaised2
+    {1, {{3, H, S}}},                 // bsRaised3
+    {1, {{1, S, S}}},                 // bsFlat
+};
+static_assert(sizeof(kBorders) / sizeof(kBorders[0]) == bsFlat + 1);
+
+const TBorder& BorderOf(TBorderStyle Style) { return kBorders[Style <= bsFlat ? Style : bsNone]; }
+
+// Band pixels live in one buffer reused across calls: painting allocates only when an interior
+// larger than any before it comes along.
+std::vector<uint32_t>& Scratch() {
+  static std::vector<uint32_t> Buffer;
+  return Buffer;
+}
+}  // namespace
+
+int32_t BorderInset(TBorderStyle BorderStyle) {
+  const TBorder& B = BorderOf(BorderStyle);
+  int32_t Inset = 0;
+  for (uint8_t I = 0; I < B.Count; ++I) Inset += B.Rings[I].Width;
+  return Inset;
+}
+
+void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor EndColor, TColor ShadowColor,
+                       TColor HighLightColor, uint8_t BandCount, TBorderStyle BorderStyle,
+                       TGradientStyle GradientStyle) {
+  if (BorderStyle == bsNone && GradientStyle == gsNone) return;
+  const int32_t Inset = BorderInset(BorderStyle);
+  const int32_t W = ARect.Width() - 2 * Inset, H = ARect.Height() - 2 * Inset;
+  const bool Fill = GradientStyle != gsNone && W > 0 && H > 0;
+
+  // Bands, off-screen.
+  TSurface Bands;
+  if (Fill) {
+    std::vector<uint32_t>& Buffer = Scratch();
+    if (Buffer.size() < size_t(W) * size_t(H)) Buffer.resize(size_t(W) * size_t(H));
+    Bands = {Buffer.data(), W, H, W};
+    TCanvas Off(Bands);
+    const TColor From = ColorToRGB(StartColor), To = ColorToRGB(EndColor);
+    const int32_t Rs = GetRValue(From), Gs = GetGValue(From), Bs = GetBValue(From);
+    const int32_t DR = GetRValue(To) - Rs, DG = GetGValue(To) - Gs, DB = GetBValue(To) - Bs;
+    const int32_t N = BandCount;
+    if (N == 0) std::fill_n(Buffer.data(), size_t(W) * size_t(H), 0xFFFFFFu);  // as a fresh bitmap shows
+    for (int32_t I = 0; I < N; ++I) {
+      TColor C = N == 1 ? RGB(uint8_t(Rs), uint8_t(Gs), uint8_t(Bs))
+                        : RGB(uint8_t(Rs + MulDiv(I, DR, N - 1)), uint8_t(Gs + MulDiv(I, DG, N - 1)),
+                              uint8_t(Bs + MulDiv(I, DB, N - 1)));
+      Off.Brush.Color = C;
+      if (GradientStyle == gsHorisontal)
+        Off.FillRect({MulDiv(I, W, N), 0, MulDiv(I + 1, W, N), H});
+      else
+        Off.FillRect({0, MulDiv(I, H, N), W, MulDiv(I + 1, H, N)});
+    }
+  }
+
+  // Border, on the target.
+  const TBorder& B = BorderOf(BorderStyle);
+  TRect Work = ARect;
+  for (uint8_t I = 0; I < B.Count; ++I) {
+    const TRing& R = B.Rings[I];
+    Frame3D(*ACanvas, Work, R.TopLeft == S ? ShadowColor : HighLightColor,
+            R.BottomRight == S ? ShadowColor : HighLightColor, R.Width);
+  }
+
+  if (Fill) ACanvas->DrawSurface(ARect.Left + Inset, ARect.Top + Inset, Bands, {0, 0, W, H});
+}

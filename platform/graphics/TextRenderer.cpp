@@ -1,0 +1,480 @@
+// Text: faces found through fontconfig, glyphs rendered by FreeType, blended in linear light.
+#include "platform/graphics/TextRenderer.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+uint32_t CP1252ToUnicode(uint8_t C) {
+  static constexpr uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return C >= 0x80 && C < 0xA0 ? k80[C - 0x80] : C;
+}
+
+namespace {
+struct TGlyph {
+  int32_t Left = 0, Top = 0, Width = 0, Rows = 0, Advance = 0;
+  std::vector<uint8_t> Coverage;  // Width x Rows, 0..255
+};
+
+struct TFaceEntry {
+  FT_Face Face = nullptr;
+  bool SynthBold = false, SynthItalic = false;
+  std::string File;
+};
+
+// Rounds a 26.6 or font-unit product to whole pixels, halves away from zero.
+int32_t ScaleRound(int64_t FontUnits, int32_t PixelSize, int32_t UnitsPerEm) {
+  return UnitsPerEm > 0 ? MulDiv(int32_t(FontUnits), PixelSize, UnitsPerEm) : 0;
+}
+
+bool IsControl(uint32_t C) { return C < 0x20 || C == 0x7F; }
+}  // namespace
+
+struct TSizedFace {
+  TFaceEntry* Entry = nullptr;
+  FT_Size Size = nullptr;
+  int32_t PixelSize = 0;
+  TTextMetrics Metrics;
+  std::unordered_map<uint32_t, TGlyph> Glyphs;  // by glyph index
+};
+
+struct TTextRenderer::TImpl {
+  FT_Library Library = nullptr;
+  FcConfig* Config = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<TFaceEntry>> Faces;    // name + style bits
+  std::unordered_map<std::string, std::unique_ptr<TSizedFace>> Sized;    // face key + pixel size
+  TSizedFace Missing;  // used when no face could be loaded: zero metrics, no ink
+  // The last font resolved: most drawing calls repeat it.
+  std::string LastName;
+  int32_t LastHeight = 0;
+  uint8_t LastStyle = 0xFF;
+  TSizedFace* Last = nullptr;
+  uint16_t ToLinear[256];
+  uint8_t ToSRGB[4096];
+
+  TImpl() {
+    for (int I = 0; I < 256; ++I) {
+      double C = I / 255.0;
+      double L = C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+      ToLinear[I] = uint16_t(std::lround(L * 4095.0));
+    }
+    for (int I = 0; I < 4096; ++I) {
+      double L = I / 4095.0;
+      double C = L <= 0.0031308 ? L * 12.92 : 1.055 * std::pow(L, 1.0 / 2.4) - 0.055;
+      ToSRGB[I] = uint8_t(std::lround(std::clamp(C, 0.0, 1.0) * 255.0));
+    }
+  }
+
+  TFaceEntry* Face(const std::string& Name, bool Bold, bool Italic) {
+    std::string Key = Name;
+    Key += char('0' + (Bold ? 1 : 0) + (Italic ? 2 : 0));
+    auto It = Faces.find(Key);
+    if (It != Faces.end()) return It->second.get();
+    auto Entry = std::make_unique<TFaceEntry>();
+    if (!Library && FT_Init_FreeType(&Library) != 0) Library = nullptr;
+    if (!Config) {
+      // The configuration and font list come from fontconfig's caches; no rescans while we run.
+      Config = FcConfigGetCurrent();
+      if (Config) FcConfigSetRescanInterval(Config, 0);
+    }
+    if (Library && Config) {
+      FcPattern* Pattern = FcPatternCreate();
+      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+      // An unknown family (the classic "MS Sans Serif" included) falls back to the best sans face.
+      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+      FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+      FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcConfigSubstitute(Config, Pattern, FcMatchPattern);
+      FcDefaultSubstitute(Pattern);
+      FcResult Result;
+      FcPattern* Match = FcFontMatch(Config, Pattern, &Result);
+      if (Match) {
+        FcChar8* File = nullptr;
+        int Index = 0, Weight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(Match, FC_INDEX, 0, &Index);
+        FcPatternGetInteger(Match, FC_WEIGHT, 0, &Weight);
+        FcPatternGetInteger(Match, FC_SLANT, 0, &Slant);
+        if (FcPatternGetString(Match, FC_FILE, 0, &File) == FcResultMatch &&
+            FT_New_Face(Library, reinterpret_cast<const char*>(File), Index, &Entry->Face) == 0) {
+          Entry->File = reinterpret_cast<const char*>(File);
+          Entry->SynthBold = Bold && Weight < FC_WEIGHT_DEMIBOLD;
+          Entry->SynthItalic = Italic && Slant == FC_SLANT_ROMAN;
+        } else {
+          Entry->Face = nullptr;
+        }
+        FcPatternDestroy(Match);
+      }
+      FcPatternDestroy(Pattern);
+    }
+    return Faces.emplace(Key, std::move(Entry)).first->second.get();
+  }
+
+  TSizedFace* Resolve(const TFont& Font) {
+    if (Last && Font.Height() == LastHeight && Font.Style().Bits == LastStyle && Font.Name() == LastName) return Last;
+    const bool Bold = Font.Style().Contains(fsBold), Italic = Font.Style().Contains(fsItalic);
+    TFaceEntry* Entry = Face(Font.Name(), Bold, Italic);
+    TSizedFace* Result = &Missing;
+    if (Entry->Face) {
+      FT_Face F = Entry->Face;
+      const int32_t Upem = F->units_per_EM > 0 ? F->units_per_EM : 2048;
+      const int32_t Cell = F->ascender - F->descender;
+      int32_t Px;
+      if (Font.Height() < 0) Px = -Font.Height();
+      else if (Font.Height() > 0) Px = Cell > 0 ? MulDiv(Font.Height(), Upem, Cell) : Font.Height();
+      else Px = 11;  // height 0 asks for the default size
+      Px = std::clamp(Px, 1, 1024);
+      std::string Key = Entry->File + char('0' + (Bold ? 1 : 0) + (Italic ? 2 : 0)) + std::to_string(Px);
+      auto It = Sized.find(Key);
+      if (It != Sized.end()) {
+        Result = It->second.get();
+      } else {
+        auto S = std::make_unique<TSizedFace>();
+        S->Entry = Entry;
+        S->PixelSize = Px;
+        if (FT_New_Size(F, &S->Size) == 0) {
+          FT_Activate_Size(S->Size);
+          FT_Set_Pixel_Sizes(F, 0, FT_UInt(Px));
+        } else {
+          S->Size = nullptr;
+        }
+        TTextMetrics& M = S->Metrics;
+        M.Ascent = ScaleRound(F->ascender, Px, Upem);
+        M.Descent = ScaleRound(-F->descender, Px, Upem);
+        M.LineHeight = M.Ascent + M.Descent;
+        M.UnderlineY = std::max(1, ScaleRound(-F->underline_position, Px, Upem));
+        if (M.Descent >= 2) M.UnderlineY = std::min(M.UnderlineY, M.Descent - 1);
+        const TT_OS2* OS2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+        M.StrikeOutY = OS2 && OS2->yStrikeoutPosition > 0 ? -ScaleRound(OS2->yStrikeoutPosition, Px, Upem)
+                                                          : -std::max(1, M.Ascent / 3);
+        M.AveCharWidth = OS2 && OS2->xAvgCharWidth > 0 ? ScaleRound(OS2->xAvgCharWidth, Px, Upem) : 0;
+        Result = Sized.emplace(Key, std::move(S)).first->second.get();
+        if (Result->Metrics.AveCharWidth <= 0) Result->Metrics.AveCharWidth = std::max(1, Glyph(Result, 'x')->Advance);
+      }
+    }
+    LastName = Font.Name();
+    LastHeight = Font.Height();
+    LastStyle = Font.Style().Bits;
+    Last = Result;
+    return Result;
+  }
+
+  const TGlyph* Glyph(TSizedFace* S, uint32_t CodePoint) {
+    static const TGlyph Empty;
+    if (!S->Entry || !S->Entry->Face || !S->Size || IsControl(CodePoint)) return &Empty;
+    FT_Face F = S->Entry->Face;
+    const uint32_t Index = FT_Get_Char_Index(F, CodePoint);
+    auto It = S->Glyphs.find(Index);
+    if (It != S->Glyphs.end()) return &It->second;
+    TGlyph& G = S->Glyphs[Index];
+    FT_Activate_Size(S->Size);
+    if (FT_Load_Glyph(F, Index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return &G;
+    FT_GlyphSlot Slot = F->glyph;
+    if (S->Entry->SynthItalic) FT_GlyphSlot_Oblique(Slot);
+    if (S->Entry->SynthBold) FT_GlyphSlot_Embolden(Slot);
+    G.Advance = int32_t((Slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(Slot, FT_RENDER_MODE_LIGHT) != 0) return &G;
+    const FT_Bitmap& B = Slot->bitmap;
+    if (B.pixel_mode != FT_PIXEL_MODE_GRAY) return &G;
+    G.Left = Slot->bitmap_left;
+    G.Top = Slot->bitmap_top;
+    G.Width = int32_t(B.width);
+    G.Rows = int32_t(B.rows);
+    G.Coverage.resize(size_t(G.Width) * size_t(G.Rows));
+    for (int32_t Y = 0; Y < G.Rows; ++Y) {
+      const uint8_t* Row = B.pitch >= 0 ? B.buffer + ptrdiff_t(Y) * B.pitch
+                                        : B.buffer + ptrdiff_t(G.Rows - 1 - Y) * (-B.pitch);
+      std::copy_n(Row, G.Width, G.Coverage.data() + size_t(Y) * size_t(G.Width));
+    }
+    return &G;
+  }
+
+  ~TImpl() {
+    Sized.clear();
+    for (auto& [Key, Entry] : Faces)
+      if (Entry->Face) FT_Done_Face(Entry->Face);
+    Faces.clear();
+    if (Library) FT_Done_FreeType(Library);
+    if (Config) FcFini();  // frees fontconfig's configuration and caches
+  }
+};
+
+TTextRenderer& TTextRenderer::Instance() {
+  static TTextRenderer Renderer;
+  return Renderer;
+}
+
+TTextRenderer::TTextRenderer() : FImpl(new TImpl) {}
+TTextRenderer::~TTextRenderer() { delete FImpl; }
+
+TSizedFace* TTextRenderer::Resolve(const TFont& Font) { return FImpl->Resolve(Font); }
+const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
+int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
+std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
+
+void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePoint, int32_t X, int32_t Y,
+                              const TRect& Clip, uint32_t Pixel, TRect& Touched) {
+  const TGlyph* G = FImpl->Glyph(Face, CodePoint);
+  if (G->Coverage.empty()) return;
+  const int32_t GX = X + G->Left, GY = Y - G->Top;
+  TRect D;
+  if (!IntersectRect(D, {GX, GY, GX + G->Width, GY + G->Rows}, Clip)) return;
+  const uint16_t* Lin = FImpl->ToLinear;
+  const uint8_t* Out = FImpl->ToSRGB;
+  const uint32_t FR = Lin[(Pixel >> 16) & 0xFF], FG = Lin[(Pixel >> 8) & 0xFF], FB = Lin[Pixel & 0xFF];
+  const TSurface& S = Canvas.Target();
+  for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
+    const uint8_t* Cov = G->Coverage.data() + size_t(Row - GY) * size_t(G->Width) + (D.Left - GX);
+    uint32_t* P = S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left;
+    for (int32_t I = 0; I < D.Width(); ++I) {
+      const uint32_t A = Cov[I];
+      if (A == 0) continue;
+      if (A == 255) {
+        P[I] = Pixel;
+        continue;
+      }
+      const uint32_t Bg = P[I], NA = 255 - A;
+      const uint32_t R = (Lin[(Bg >> 16) & 0xFF] * NA + FR * A + 127) / 255;
+      const uint32_t Gr = (Lin[(Bg >> 8) & 0xFF] * NA + FG * A + 127) / 255;
+      const uint32_t B = (Lin[Bg & 0xFF] * NA + FB * A + 127) / 255;
+      P[I] = (uint32_t(Out[R]) << 16) | (uint32_t(Out[Gr]) << 8) | Out[B];
+    }
+  }
+  Touched = UnionRect(Touched, D);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvas text measurement.
+int32_t TCanvas::TextWidth(const std::string& Text) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TSizedFace* Face = TR.Resolve(FFont);
+  int32_t W = 0;
+  for (char C : Text) {
+    if (C == 0) break;
+    W += TR.Advance(Face, CP1252ToUnicode(uint8_t(C)));
+  }
+  return W;
+}
+
+int32_t TCanvas::TextHeight(const std::string&) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  return TR.Metrics(TR.Resolve(FFont)).LineHeight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DrawText: prefix handling, line breaking, alignment, opaque box, glyphs, underline and strike-out.
+namespace {
+struct TChar {
+  uint32_t Code;
+  bool Underline;  // marked by a '&' prefix
+};
+
+struct TLine {
+  size_t Begin, End;
+  int32_t Width;
+};
+
+bool IsStrong(uint32_t C) {
+  return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') ||
+         (C >= 0xC0 && C != 0xD7 && C != 0xF7) || C == 0xAA || C == 0xB5 || C == 0xBA;
+}
+
+uint32_t Mirrored(uint32_t C) {
+  switch (C) {
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '{': return '}';
+    case '}': return '{';
+    case '<': return '>';
+    case '>': return '<';
+    default: return C;
+  }
+}
+
+// Visual order of one line in a right-to-left paragraph: the run from the first to the last
+// left-to-right character keeps its order, the neutral characters before and after it trade sides
+// (mirrored, as brackets are in a right-to-left run).
+void ReorderRTL(std::vector<TChar>& Chars, size_t Begin, size_t End) {
+  size_t S = Begin;
+  while (S < End && !IsStrong(Chars[S].Code)) ++S;
+  if (S == End) {
+    std::reverse(Chars.begin() + ptrdiff_t(Begin), Chars.begin() + ptrdiff_t(End));
+    for (size_t I = Begin; I < End; ++I) Chars[I].Code = Mirrored(Chars[I].Code);
+    return;
+  }
+  size_t T = End;
+  while (!IsStrong(Chars[T - 1].Code)) --T;
+  // [Begin,S) leading neutrals, [S,T) strong run, [T,End) trailing neutrals.
+  for (size_t I = Begin; I < S; ++I) Chars[I].Code = Mirrored(Chars[I].Code);
+  for (size_t I = T; I < End; ++I) Chars[I].Code = Mirrored(Chars[I].Code);
+  std::reverse(Chars.begin() + ptrdiff_t(Begin), Chars.begin() + ptrdiff_t(S));
+  std::reverse(Chars.begin() + ptrdiff_t(T), Chars.begin() + ptrdiff_t(End));
+  // Now: leading', strong, trailing'  ->  trailing', strong, leading'
+  std::rotate(Chars.begin() + ptrdiff_t(Begin), Chars.begin() + ptrdiff_t(S), Chars.begin() + ptrdiff_t(End));
+  // After rotate: strong, trailing', leading'. Move trailing' to the front.
+  const size_t StrongLen = T - S, TrailLen = End - T;
+  std::rotate(Chars.begin() + ptrdiff_t(Begin), Chars.begin() + ptrdiff_t(Begin + StrongLen),
+              Chars.begin() + ptrdiff_t(Begin + StrongLen + TrailLen));
+}
+
+struct TLayout {
+  TTextRenderer& TR;
+  TSizedFace* Face;
+  bool ExpandTabs;
+  int32_t TabWidth;
+
+  int32_t Step(uint32_t C, int32_t X) const {
+    if (C == '\t' && ExpandTabs) return (X / TabWidth + 1) * TabWidth - X;
+    return TR.Advance(Face, C);
+  }
+  int32_t Width(const std::vector<TChar>& Chars, size_t Begin, size_t End) const {
+    int32_t X = 0;
+    for (size_t I = Begin; I < End; ++I) X += Step(Chars[I].Code, X);
+    return X;
+  }
+};
+
+bool IsSpace(uint32_t C) { return C == ' ' || C == '\t'; }
+}  // namespace
+
+int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TSizedFace* Face = TR.Resolve(Canvas.Font());
+  const TTextMetrics& M = TR.Metrics(Face);
+  const bool SingleLine = Flags & DT_SINGLELINE;
+  const bool WordBreak = (Flags & DT_WORDBREAK) && !SingleLine;
+  TLayout Layout{TR, Face, bool(Flags & DT_EXPANDTABS), std::max(1, 8 * M.AveCharWidth)};
+
+  // Characters to show, with their prefix marks, up to the first zero.
+  thread_local std::vector<TChar> Chars;
+  thread_local std::vector<TLine> Lines;
+  Chars.clear();
+  Lines.clear();
+  const size_t Len = std::min(Text.size(), std::char_traits<char>::length(Text.c_str()));
+  bool Mark = false;
+  for (size_t I = 0; I < Len; ++I) {
+    const char C = Text[I];
+    if (C == '&' && !(Flags & DT_NOPREFIX)) {
+      if (I + 1 < Len && Text[I + 1] == '&') {
+        Chars.push_back({'&', Mark});
+        Mark = false;
+        ++I;
+      } else {
+        Mark = true;  // a '&' at the very end shows nothing
+      }
+      continue;
+    }
+    Chars.push_back({CP1252ToUnicode(uint8_t(C)), Mark});
+    Mark = false;
+  }
+
+  // Lines: hard breaks at "\r\n", '\n' or '\r', then greedy wrapping between words.
+  const int32_t Limit = Rect.Width();
+  size_t P = 0;
+  while (true) {
+    size_t E = P;
+    if (!SingleLine)
+      while (E < Chars.size() && Chars[E].Code != '\n' && Chars[E].Code != '\r') ++E;
+    else
+      E = Chars.size();
+    if (!WordBreak) {
+      Lines.push_back({P, E, Layout.Width(Chars, P, E)});
+    } else {
+      size_t L = P;
+      do {
+        // Take words while they fit; the first word of a line always goes in.
+        size_t Q = L, Fit = L;
+        while (true) {
+          size_t WStart = Q;
+          while (WStart < E && IsSpace(Chars[WStart].Code)) ++WStart;
+          if (WStart >= E) break;
+          size_t WEnd = WStart;
+          while (WEnd < E && !IsSpace(Chars[WEnd].Code)) ++WEnd;
+          if (Fit != L && Layout.Width(Chars, L, WEnd) > Limit) break;
+          Fit = Q = WEnd;
+        }
+        if (Fit == L) Fit = E;  // only spaces left
+        Lines.push_back({L, Fit, Layout.Width(Chars, L, Fit)});
+        L = Fit;
+        while (L < E && IsSpace(Chars[L].Code)) ++L;  // the spaces at a soft break vanish
+      } while (L < E);
+    }
+    if (E >= Chars.size()) break;
+    P = E + ((Chars[E].Code == '\r' && E + 1 < Chars.size() && Chars[E + 1].Code == '\n') ? 2 : 1);
+  }
+
+  const int32_t LH = M.LineHeight;
+  const int32_t Total = LH * int32_t(Lines.size());
+  if (Flags & DT_CALCRECT) {
+    int32_t W = 0;
+    for (const TLine& L : Lines) W = std::max(W, L.Width);
+    Rect.Right = Rect.Left + W;
+    Rect.Bottom = Rect.Top + Total;
+    return Total;
+  }
+
+  int32_t Y = Rect.Top;
+  if (SingleLine) {
+    if (Flags & DT_BOTTOM) Y = Rect.Bottom - LH;
+    else if (Flags & DT_VCENTER) Y = Rect.Top + (Rect.Height() - LH) / 2;
+  }
+
+  const TPoint O = Canvas.Origin();
+  TRect Clip = Canvas.ClipRect();
+  if (!(Flags & DT_NOCLIP)) {
+    TRect R = Rect;
+    OffsetRect(R, O.X, O.Y);
+    IntersectRect(Clip, Clip, R);
+  }
+  if (Clip.IsEmpty() || !Canvas.Target().Pixels) return Total;
+
+  const uint32_t Ink = ColorToPixel(Canvas.Font().Color());
+  const bool Opaque = Canvas.Brush.Style == bsSolid;
+  const uint32_t Box = ColorToPixel(Canvas.Brush.Color);
+  const bool FontUnderline = Canvas.Font().Style().Contains(fsUnderline);
+  const bool FontStrike = Canvas.Font().Style().Contains(fsStrikeOut);
+  TSurface S = Canvas.Target();
+  TRect Touched;
+  auto Fill = [&](TRect R, uint32_t Pixel) {
+    TRect D;
+    if (!IntersectRect(D, R, Clip)) return;
+    for (int32_t Row = D.Top; Row < D.Bottom; ++Row)
+      std::fill_n(S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left, D.Width(), Pixel);
+    Touched = UnionRect(Touched, D);
+  };
+
+  for (const TLine& L : Lines) {
+    if (Flags & DT_RTLREADING) ReorderRTL(Chars, L.Begin, L.End);
+    int32_t X = Rect.Left;
+    if (Flags & DT_CENTER) X = Rect.Left + (Rect.Width() - L.Width) / 2;
+    else if (Flags & DT_RIGHT) X = Rect.Right - L.Width;
+    const int32_t SX = X + O.X, SY = Y + O.Y, Base = SY + M.Ascent;
+    if (Opaque && L.Width > 0) Fill({SX, SY, SX + L.Width, SY + LH}, Box);
+    int32_t PX = 0;
+    for (size_t I = L.Begin; I < L.End; ++I) {
+      const uint32_t C = Chars[I].Code;
+      const int32_t Adv = Layout.Step(C, PX);
+      if (!(C == '\t' && Layout.ExpandTabs)) TR.DrawGlyph(Canvas, Face, C, SX + PX, Base, Clip, Ink, Touched);
+      if (Chars[I].Underline && Adv > 0) Fill({SX + PX, Base + M.UnderlineY, SX + PX + Adv, Base + M.UnderlineY + 1}, Ink);
+      PX += Adv;
+    }
+    if (FontUnderline && L.Width > 0) Fill({SX, Base + M.UnderlineY, SX + L.Width, Base + M.UnderlineY + 1}, Ink);
+    if (FontStrike && L.Width > 0) Fill({SX, Base + M.StrikeOutY, SX + L.Width, Base + M.StrikeOutY + 1}, Ink);
+    Y += LH;
+  }
+  if (!Touched.IsEmpty() && Canvas.OnDrawn) Canvas.OnDrawn(Touched);
+  return Total;
+}
