@@ -1,0 +1,299 @@
+// Text through the canvas font: metrics, faces, DrawText layout, prefixes, clipping and blending.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/TextRenderer.h"
+
+namespace {
+// Bounding box of every pixel that differs from Background.
+TRect Ink(TBitmap& B, TColor Background = clWhite) {
+  TRect R;
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X)
+      if (B.Canvas().Pixels(X, Y) != Background) R = UnionRect(R, Rect(X, Y, X + 1, Y + 1));
+  return R;
+}
+
+int CountRow(TBitmap& B, int Y, TColor C, int X0 = 0, int X1 = -1) {
+  if (X1 < 0) X1 = B.Width();
+  int N = 0;
+  for (int X = X0; X < X1; ++X) N += B.Canvas().Pixels(X, Y) == C;
+  return N;
+}
+
+const TTextMetrics& MetricsOf(TCanvas& C) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  return TR.Metrics(TR.Resolve(C.Font()));
+}
+
+bool HaveDejaVu() { return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+
+struct TextTest : ::testing::Test {
+  TBitmap B{120, 60};
+  TCanvas& C = B.Canvas();
+  void SetUp() override {
+    C.Font().SetColor(clBlack);
+    C.Brush.Style = bsClear;
+  }
+};
+}  // namespace
+
+TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  if (HaveDejaVu()) {
+    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(C.Font()))).filename(), "DejaVuSans.ttf");
+    TFont Bold;
+    Bold.SetStyle({fsBold});
+    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(Bold))).filename(), "DejaVuSans-Bold.ttf");
+  }
+  // "MS Sans Serif" at -11 gives a line of about 13 pixels.
+  const int H = C.TextHeight("Ag");
+  EXPECT_GE(H, 12);
+  EXPECT_LE(H, 14);
+  EXPECT_EQ(H, MetricsOf(C).Ascent + MetricsOf(C).Descent);
+  // Width is the sum of the advances, and grows with the font.
+  EXPECT_EQ(C.TextWidth("Ab1"), C.TextWidth("A") + C.TextWidth("b") + C.TextWidth("1"));
+  EXPECT_EQ(C.TextWidth("ab\0cd"), C.TextWidth("ab"));
+  const int Small = C.TextWidth("Hello");
+  C.Font().SetHeight(-22);
+  EXPECT_GT(C.TextWidth("Hello"), Small * 3 / 2);
+  // A positive height is the cell height.
+  C.Font().SetHeight(20);
+  EXPECT_NEAR(C.TextHeight("X"), 20, 1);
+}
+
+TEST_F(TextTest, Windows1252UpperHalfMapsToUnicode) {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TSizedFace* F = TR.Resolve(C.Font());
+  EXPECT_EQ(CP1252ToUnicode(0x80), 0x20ACu);
+  EXPECT_EQ(CP1252ToUnicode(0x96), 0x2013u);
+  EXPECT_EQ(CP1252ToUnicode(0xE9), 0xE9u);
+  EXPECT_EQ(C.TextWidth("\x80"), TR.Advance(F, 0x20AC));
+}
+
+TEST_F(TextTest, AlignmentPlacesInkInsideTheRectangle) {
+  const TRect R = Rect(10, 5, 110, 35);
+  for (uint32_t Flags : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
+    TBitmap Bm(120, 40);
+    Bm.Canvas().Brush.Style = bsClear;
+    TRect Box = R;
+    DrawText(Bm.Canvas(), "123.45", Box, Flags | DT_SINGLELINE);
+    const TRect I = Ink(Bm);
+    const int W = Bm.Canvas().TextWidth("123.45");
+    ASSERT_FALSE(I.IsEmpty());
+    EXPECT_GE(I.Left, R.Left) << Flags;
+    EXPECT_LE(I.Right, R.Right) << Flags;
+    if (Flags == DT_LEFT) {
+      EXPECT_LE(I.Left, R.Left + 2);
+    } else if (Flags == DT_RIGHT) {
+      EXPECT_GE(I.Right, R.Right - 3);
+    } else {
+      EXPECT_NEAR((I.Left + I.Right) / 2, (R.Left + R.Right) / 2, 2);
+    }
+    EXPECT_LE(I.Width(), W);
+  }
+}
+
+TEST_F(TextTest, VerticalPlacementOfSingleLines) {
+  const int LH = C.TextHeight("X");
+  auto TopOfInk = [&](uint32_t Flags) {
+    TBitmap Bm(60, 50);
+    Bm.Canvas().Brush.Style = bsClear;
+    TRect R = Rect(0, 4, 60, 44);
+    DrawText(Bm.Canvas(), "X", R, Flags);
+    return Ink(Bm).Top;
+  };
+  const int Top = TopOfInk(DT_SINGLELINE);
+  EXPECT_EQ(TopOfInk(DT_SINGLELINE | DT_BOTTOM) - Top, 40 - LH);
+  EXPECT_EQ(TopOfInk(DT_SINGLELINE | DT_VCENTER) - Top, (40 - LH) / 2);
+  EXPECT_EQ(TopOfInk(DT_VCENTER), Top);  // multi-line text stays at the top
+}
+
+TEST_F(TextTest, ClipsToItsRectangleUnlessTold) {
+  TRect R = Rect(20, 10, 40, 20);
+  C.Brush.Style = bsSolid;
+  C.Brush.Color = clYellow;
+  DrawText(C, "WWWWWWWWWW\nWWWWWWWW", R, 0);
+  const TRect I = Ink(B);
+  EXPECT_EQ(I, Rect(20, 10, 40, 20));  // the box fills the clip, nothing leaks out
+  TBitmap B2(120, 60);
+  TRect R2 = R;
+  DrawText(B2.Canvas(), "WWWWWWWWWW", R2, DT_NOCLIP);
+  EXPECT_GT(Ink(B2).Right, 40);
+}
+
+TEST_F(TextTest, OpaqueBoxOnlyWithASolidBrush) {
+  const int LH = C.TextHeight("Hi"), W = C.TextWidth("Hi");
+  for (TBrushStyle Style : {bsSolid, bsClear}) {
+    TBitmap Bm(60, 30);
+    TCanvas& K = Bm.Canvas();
+    K.Brush.Color = clRed;
+    K.Brush.Style = Style;
+    TRect R = Rect(5, 5, 55, 25);
+    DrawText(K, "Hi", R, 0);
+    int Red = 0;
+    for (int Y = 0; Y < 30; ++Y) Red += CountRow(Bm, Y, clRed);
+    if (Style == bsClear) {
+      EXPECT_EQ(Red, 0);
+      EXPECT_EQ(K.Pixels(5, 5), clWhite);
+    } else {
+      // The box covers exactly the text's line; ink sits on it; outside it stays white.
+      EXPECT_GT(Red, W * LH / 2);
+      EXPECT_EQ(K.Pixels(5, 5), clRed);
+      EXPECT_EQ(K.Pixels(5 + W - 1, 5 + LH - 1), clRed);
+      EXPECT_EQ(K.Pixels(5 + W, 5), clWhite);
+      EXPECT_EQ(K.Pixels(5, 5 + LH), clWhite);
+      EXPECT_EQ(Ink(Bm), Rect(5, 5, 5 + W, 5 + LH));
+    }
+  }
+}
+
+TEST_F(TextTest, AmpersandUnderlinesTheNextCharacterUnlessNoPrefix) {
+  const TTextMetrics& M = MetricsOf(C);
+  const int Row = 2 + M.Ascent + M.UnderlineY;
+  const int WF = C.TextWidth("F");
+  {
+    TBitmap Bm(60, 20);
+    TRect R = Rect(2, 2, 60, 20);
+    Bm.Canvas().Brush.Style = bsClear;
+    DrawText(Bm.Canvas(), "&Fx", R, 0);
+    EXPECT_EQ(CountRow(Bm, Row, clBlack, 2, 2 + WF), WF);  // a solid line under F
+    EXPECT_LT(CountRow(Bm, Row, clBlack, 2 + WF, 60), 2);  // none under x
+    EXPECT_LE(Ink(Bm).Right, 2 + C.TextWidth("Fx"));
+  }
+  {
+    TBitmap Bm(60, 20);
+    TRect R = Rect(2, 2, 60, 20);
+    Bm.Canvas().Brush.Style = bsClear;
+    DrawText(Bm.Canvas(), "&Fx", R, DT_NOPREFIX);
+    EXPECT_LT(CountRow(Bm, Row, clBlack), WF);
+    EXPECT_GT(Ink(Bm).Right, 2 + C.TextWidth("Fx"));  // the '&' itself is drawn
+  }
+  // "&&" is one '&'; a lone trailing '&' shows nothing.
+  TRect R = Rect(0, 0, 100, 20);
+  DrawText(C, "a&&b&", R, DT_CALCRECT);
+  EXPECT_EQ(R.Width(), C.TextWidth("a&b"));
+}
+
+TEST_F(TextTest, LineBreaksAndWordBreak) {
+  const int LH = C.TextHeight("X");
+  struct Case {
+    const char* Text;
+    uint32_t Flags;
+    int Lines;
+  };
+  const Case Cases[] = {
+      {"one\ntwo", 0, 2},          {"one\r\ntwo", 0, 2},        {"one\n\ntwo", 0, 3},
+      {"one\ntwo", DT_SINGLELINE, 1},                           {"one two three", 0, 1},
+      {"one two three", DT_WORDBREAK, 3},                       {"one two three", DT_WORDBREAK | DT_SINGLELINE, 1},
+  };
+  const int Narrow = C.TextWidth("three") + 2;
+  for (const Case& K : Cases) {
+    TRect R = Rect(0, 0, Narrow, 10);
+    EXPECT_EQ(DrawText(C, K.Text, R, K.Flags | DT_CALCRECT), K.Lines * LH) << K.Text;
+    EXPECT_EQ(R.Height(), K.Lines * LH) << K.Text;
+  }
+  // Wrapped lines stay inside the width; spaces at a break vanish.
+  TRect R = Rect(0, 0, Narrow, 60);
+  DrawText(C, "one two three", R, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(R.Width(), C.TextWidth("three"));
+  // A word longer than the rectangle keeps its line.
+  R = Rect(0, 0, 5, 60);
+  EXPECT_EQ(DrawText(C, "wide word", R, DT_WORDBREAK | DT_CALCRECT), 2 * LH);
+  // DT_CALCRECT draws nothing.
+  EXPECT_TRUE(Ink(B).IsEmpty());
+}
+
+TEST_F(TextTest, ExpandTabsToEightAverageCharacters) {
+  const int Tab = 8 * MetricsOf(C).AveCharWidth;
+  TRect R = Rect(0, 0, 500, 20);
+  DrawText(C, "a\tb", R, DT_EXPANDTABS | DT_CALCRECT);
+  EXPECT_EQ(R.Width(), Tab + C.TextWidth("b"));
+  R = Rect(0, 0, 500, 20);
+  DrawText(C, "a\tb", R, DT_CALCRECT);
+  EXPECT_EQ(R.Width(), C.TextWidth("ab"));  // an unexpanded tab takes no room
+}
+
+TEST_F(TextTest, RightToLeftReadingMovesNeutralsToTheOtherEnd) {
+  auto Render = [](const char* Text, uint32_t Flags) {
+    auto Bm = std::make_unique<TBitmap>(80, 20);
+    Bm->Canvas().Brush.Style = bsClear;
+    TRect R = Rect(2, 2, 80, 20);
+    DrawText(Bm->Canvas(), Text, R, Flags);
+    return std::vector<uint32_t>(Bm->Surface().Pixels, Bm->Surface().Pixels + 80 * 20);
+  };
+  EXPECT_EQ(Render("12.5-", DT_RTLREADING), Render("-12.5", 0));
+  EXPECT_EQ(Render("(ab", DT_RTLREADING), Render("ab)", 0));
+  EXPECT_EQ(Render("abc", DT_RTLREADING), Render("abc", 0));
+}
+
+TEST_F(TextTest, UnderlineAndStrikeOutStyles) {
+  const TTextMetrics& M = MetricsOf(C);
+  C.Font().SetStyle({fsUnderline, fsStrikeOut});
+  const int W = C.TextWidth("ace");
+  TRect R = Rect(0, 0, 100, 30);
+  DrawText(C, "ace", R, 0);
+  EXPECT_EQ(CountRow(B, M.Ascent + M.UnderlineY, clBlack), W);
+  EXPECT_EQ(CountRow(B, M.Ascent + M.StrikeOutY, clBlack), W);
+}
+
+TEST_F(TextTest, AntiAliasedInkBlendsOverWhatTheCanvasHolds) {
+  C.Brush.Style = bsSolid;
+  C.Brush.Color = clBlue;
+  C.FillRect(Rect(0, 0, 120, 60));
+  C.Brush.Style = bsClear;
+  C.Font().SetColor(clRed);
+  C.Font().SetHeight(-20);
+  TRect R = Rect(0, 0, 120, 60);
+  DrawText(C, "Sway", R, 0);
+  int Mixed = 0;
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 120; ++X) {
+      const TColor P = C.Pixels(X, Y);
+      EXPECT_EQ(GetGValue(P), 0);  // only red and blue take part
+      if (P != clRed && P != clBlue) {
+        ++Mixed;
+        // Linear-light blending: partial coverage lifts a channel above its plain sRGB average.
+        EXPECT_GT(GetRValue(P) + GetBValue(P), 255 - 2);
+      }
+    }
+  EXPECT_GT(Mixed, 10);
+}
+
+TEST_F(TextTest, SystemFontColourResolvedAtTheCall) {
+  C.Font().SetColor(clWindowText);
+  C.Font().SetHeight(-30);
+  SetSystemColor(8, clRed);
+  TRect R = Rect(0, 0, 120, 60);
+  DrawText(C, "I", R, 0);
+  ResetSystemColors();
+  int Red = 0;
+  for (int Y = 0; Y < 60; ++Y) Red += CountRow(B, Y, clRed);
+  EXPECT_GT(Red, 10);
+}
+
+// Not a check: a picture of the text paths to look at (build directory).
+TEST_F(TextTest, WritesASample) {
+  TBitmap Bm(260, 120);
+  TCanvas& K = Bm.Canvas();
+  K.Brush.Color = clBtnFace;
+  K.FillRect(Rect(0, 0, 260, 120));
+  TRect R = Rect(4, 4, 256, 20);
+  K.Brush.Color = clYellow;
+  DrawText(K, "Solid box: &File  &&  0123456789", R, DT_SINGLELINE);
+  K.Brush.Style = bsClear;
+  K.Font().SetStyle({fsBold});
+  R = Rect(4, 20, 256, 36);
+  DrawText(K, "Bold right \x80 caf\xE9", R, DT_RIGHT | DT_SINGLELINE);
+  K.Font().SetStyle({fsItalic, fsUnderline});
+  R = Rect(4, 36, 256, 52);
+  DrawText(K, "Italic underlined, centred", R, DT_CENTER);
+  K.Font().SetStyle({});
+  K.Font().SetHeight(-16);
+  K.Font().SetColor(clBlue);
+  R = Rect(4, 54, 140, 116);
+  DrawText(K, "Word break wraps this longer caption over lines", R, DT_WORDBREAK);
+  EXPECT_TRUE(Bm.SaveToPNG("text_sample.png"));
+}
