@@ -1,0 +1,134 @@
+// The headless backend: a 1024 x 768 screen in memory and scripted input, for tests.
+//
+// Usage:
+//   THeadless& H = THeadless::Install();       // fresh backend + fresh application state
+//   auto F = std::make_unique<TMyForm>(nullptr);
+//   F->Show();
+//   H.Click(F->Button1);                        // queued: move, press, release at its centre
+//   H.Key(VK_F4);                               // key-down, key-press (when it makes one), key-up
+//   H.Type("12*3");                             // one Key per character
+//   H.Call([&] { EXPECT_EQ(..., ...); });       // runs inside whichever loop consumes it
+//   H.RunUntilIdle();                           // handle everything queued, paint, present
+// A modal loop (ShowModal inside a click) consumes the same queue; when the queue is empty and
+// a loop would wait, EHeadlessStarved is thrown out of every loop to the test.
+// Pixels: FormPixel reads what was presented of a form; ScreenPixel the composed screen.
+// Time: the clock only moves by Advance/PostAdvance; Sleep records its length and a picture of
+// the screen at the moment it began, and returns at once.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/forms/Forms.h"
+
+class THeadless : public IBackend {
+ public:
+  explicit THeadless(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768);
+  ~THeadless() override;
+
+  // Installs a new headless backend, resets the application and returns the backend.
+  static THeadless& Install(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768);
+
+  // ---- Script. Screen coordinates; a control's point is found when the event is consumed
+  // (Offset from its top-left, default its centre); events for a freed control are dropped.
+  void MouseMove(TPoint ScreenPos);
+  void MouseDown(TPoint ScreenPos, TMouseButton Button = mbLeft, TShiftState Shift = {});
+  void MouseUp(TPoint ScreenPos, TMouseButton Button = mbLeft, TShiftState Shift = {});
+  void Click(TPoint ScreenPos, TMouseButton Button = mbLeft);
+  void MouseMove(TControl* C, TPoint Offset = {-1, -1});
+  void MouseDown(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
+  void MouseUp(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
+  void Click(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
+  void KeyDown(uint16_t Key, TShiftState Shift = {});
+  void KeyUp(uint16_t Key, TShiftState Shift = {});
+  void Char(char Ch);
+  // Key-down, the printable character it makes (Ch, or the one derived from Key), key-up.
+  void Key(uint16_t Key, TShiftState Shift = {}, char Ch = 0);
+  // Each character as a key: its virtual key (digits, letters, space, a few signs), Shift for
+  // upper case, and the character itself (bytes above 127 included).
+  void Type(const std::string& Text);
+  void Call(std::function<void()> Fn);
+  void PostAdvance(uint32_t Ms);
+  void CloseRequest(TCustomForm* F);
+  // An event straight from a window (also for windows that no longer exist).
+  void PostRaw(const TBackendEvent& E);
+
+  // Runs the loop until the queue is empty, then paints and presents.
+  void RunUntilIdle();
+  bool QueueEmpty() const { return FQueue.empty(); }
+  void Advance(uint32_t Ms) { FClock += Ms; }
+
+  // ---- Reading.
+  // Presented pixel of a form's client area (explicit colour), -1 outside or when hidden.
+  TColor FormPixel(const TCustomForm* F, int32_t X, int32_t Y) const;
+  // Pixel of the composed screen (desktop, then visible windows bottom to top).
+  TColor ScreenPixel(int32_t X, int32_t Y) const;
+  void ComposeScreen(TBitmap& Out) const;
+  bool SaveScreenPNG(const std::string& FileName) const;
+  int32_t BeepCount() const { return int32_t(FBeeps.size()); }
+  const std::vector<uint32_t>& Beeps() const { return FBeeps; }
+  struct TSleepRecord {
+    uint32_t Ms;
+    std::shared_ptr<TBitmap> Screen;  // the composed screen when the sleep began
+  };
+  const std::vector<TSleepRecord>& Sleeps() const { return FSleeps; }
+  int16_t CursorOf(const TCustomForm* F) const;
+  bool WindowVisible(TWindowId W) const;
+  TWindowId FocusWindow() const { return FFocus; }
+  static constexpr TColor DesktopColor = 0x808000;
+
+  // ---- IBackend.
+  TWindowId CreateWindow(const TWindowParams& Params) override;
+  void DestroyWindow(TWindowId W) override;
+  void ShowWindow(TWindowId W, bool Visible) override;
+  void SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) override;
+  void SetWindowTitle(TWindowId W, const std::string& Title) override;
+  void SetTransientFor(TWindowId W, TWindowId Owner) override;
+  TPoint ClientOrigin(TWindowId W) override;
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
+  void SetInputFocus(TWindowId W) override { FFocus = W; }
+  void SetCursor(TWindowId W, int16_t Cursor) override;
+  bool PollEvent(TBackendEvent& E) override;
+  bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
+  void Wake() override {}
+  uint64_t TickCount() override { return FClock; }
+  void Sleep(uint32_t Ms) override;
+  void Beep(uint32_t Type) override { FBeeps.push_back(Type); }
+  TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
+  std::string ClipboardText() override { return FClipboard; }
+  void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
+
+ private:
+  struct TWindow {
+    TWindowParams Params;
+    bool Visible = false;
+    int16_t Cursor = 0;
+    TBitmap Pixels;  // presented client area
+  };
+  // A queued step: makes zero or more events (or runs a call) when consumed.
+  struct TStep {
+    std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver
+  };
+  void PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift);
+  bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;
+  TPoint OriginOf(const TWindow& W) const;
+  std::function<bool(TPoint&)> ControlPoint(TControl* C, TPoint Offset);
+
+  int32_t FScreenW, FScreenH;
+  std::map<TWindowId, TWindow> FWindows;
+  std::vector<TWindowId> FZOrder;  // bottom first
+  TWindowId FNextId = 1;
+  TWindowId FFocus = 0;
+  std::deque<TStep> FQueue;
+  uint64_t FClock = 1000000;
+  uint8_t FButtons = 0;            // held mouse buttons
+  std::vector<uint32_t> FBeeps;
+  std::vector<TSleepRecord> FSleeps;
+  std::string FClipboard;
+};

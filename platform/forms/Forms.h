@@ -1,0 +1,240 @@
+// Forms, the application object with its message loop and modal loops, and the screen.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Controls.h"
+
+enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TPosition : uint8_t {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+enum TFormStateItem : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = TSet<TFormStateItem>;
+
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8;
+constexpr int32_t IDOK = 1, IDCANCEL = 2;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A top-level window. Left/Top/Width/Height are the outer rectangle on the screen; the back
+// buffer holds the client area (Width-8 x Height-27 for a framed form, the whole form for
+// bsNone). A subclass builds its components in its constructor and then calls DoCreate(),
+// which fires OnCreate. Forms start hidden; Show or ShowModal shows them.
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  void WndProc(TMessage& Message) override;
+
+  TFormBorderStyle BorderStyle() const { return FFormBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle V);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons V) { FBorderIcons = V; }
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition V) { FPosition = V; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool V) { FKeyPreview = V; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult V) { FModalResult = V; }
+  TFormState FormState() const { return FFormState; }
+  // The control that has (or gets, when the form is shown) the focus within this form.
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* C);
+  bool Active() const;
+
+  void SetText(const std::string& V) override;
+  void SetVisible(bool V) override;
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  TRect ClientArea() const override;
+  TPoint ClientOrigin() const override;
+  bool CanFocus() const override;
+  void SetFocus() override;
+
+  void Show();
+  void Hide();
+  // Asks OnClose; a modal form ends its loop with mrCancel, the main form ends the application.
+  void Close();
+  // Disables the other forms, shows this one and runs a nested loop until ModalResult is set;
+  // then hides it, enables the others again and returns the result.
+  TModalResult ShowModal();
+  // Fires OnCreate; subclasses call it at the end of their constructor.
+  void DoCreate();
+
+  // Window of the backend (0 while the form has none).
+  TWindowId WindowId() const { return FWindow; }
+  const TBitmap& BackBufferBitmap() const { return FBuffer; }
+
+  // Top-level hooks.
+  bool IsTopLevelWindow() const override { return true; }
+  TSurface BackBuffer() override { return FBuffer.Surface(); }
+  void InvalidateArea(const TRect& R) override;
+  void MarkDrawn(const TRect& R) override;
+  void PaintNow() override;
+  TWinControl* FocusedChild() const override { return FActiveControl; }
+  bool IsActiveWindow() const override { return Active(); }
+  void FocusChild(TWinControl* C) override;
+
+  // Copies what was drawn but not presented yet to the screen.
+  void Present();
+  bool HasInvalidArea() const { return !FInvalid.empty(); }
+
+  // Keyboard entry from the message loop (keys go to the active control, KeyPreview first).
+  void DispatchKeyDown(uint16_t Key, TShiftState Shift);
+  void DispatchKeyUp(uint16_t Key, TShiftState Shift);
+  void DispatchChar(char Ch);
+  // Tab, Shift+Tab, Enter (Default button), Escape (Cancel button); true when used.
+  virtual bool DialogKey(uint16_t Key, TShiftState Shift);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnPaint;
+  TCloseEvent OnClose;
+
+  void Paint() override;
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Gives the focus to ActiveControl (or the first tab stop) when the form becomes active.
+  void Activate();
+  void Deactivate();
+
+ private:
+  friend class TApplication;
+  void PaintControl(TControl* C, const TRect& Area);
+  void PaintChildren(TWinControl* W, const TRect& Area);
+  void ResizeBuffer();
+  void SendFocusChange(TWinControl* Old, TWinControl* New);
+
+  TFormBorderStyle FFormBorderStyle = TFormBorderStyle::bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDesigned;
+  bool FKeyPreview = false;
+  TModalResult FModalResult = mrNone;
+  TFormState FFormState;
+  TWinControl* FActiveControl = nullptr;
+  TWindowId FWindow = 0;
+  TBitmap FBuffer;
+  std::vector<TRect> FInvalid;   // to paint, client coordinates
+  TRect FDrawn;                  // drawn but not presented yet
+  bool FActive = false;
+  bool FDisabledByModal = false;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+// The top-level form C is on, nullptr when none.
+TCustomForm* GetParentForm(const TControl* C);
+
+// ---------------------------------------------------------------------------------------------
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  void Initialize();
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <typename T>
+  void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    if (!FMainForm) FMainForm = Reference;
+  }
+  TCustomForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* F) { FMainForm = F; }
+
+  // Shows the main form and runs the loop until it closes or Terminate is called.
+  void Run();
+  // Handles every pending message, then paints and presents; never waits.
+  void ProcessMessages();
+  // Waits for one message (or a timer), handles it; paints and presents when idle.
+  void HandleMessage();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+
+  // Reports the exception being handled (call from a catch block): its message in a modal
+  // box captioned with the title. EHeadlessStarved is rethrown, never shown.
+  void HandleException(TObject* Sender);
+  void ShowException(const std::string& Message);
+  // A modal message box with an OK button (Enter, Space and Escape close it). Returns IDOK.
+  int32_t MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags = 0);
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& V) { FTitle = V; }
+  // The form that gets keyboard input: the innermost modal form while one is open.
+  TCustomForm* ActiveForm() const;
+  int32_t ModalLevel() const { return int32_t(FModalStack.size()); }
+  // Runs Fn inside the loop's protection: exceptions go to HandleException.
+  void Protect(const std::function<void()>& Fn);
+
+  // Called with the exception's message before it is shown; tests may record it.
+  std::function<void(TObject* Sender, const std::string& Message)> OnException;
+
+  // Frees every form and puts the application back to its starting state (tests).
+  void Reset();
+
+  // Internal: the loop's handling of one backend event.
+  void DispatchEvent(const TBackendEvent& E);
+  void PushModal(TCustomForm* F);
+  void PopModal(TCustomForm* F);
+  void SetActiveForm(TCustomForm* F);
+  void Idle();
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void DispatchMouse(TCustomForm* F, const TBackendEvent& E);
+  TCustomForm* FMainForm = nullptr;
+  TCustomForm* FActiveForm = nullptr;
+  std::vector<TCustomForm*> FModalStack;
+  bool FTerminated = false;
+  std::string FTitle;
+  // Double-click tracking.
+  TControl* FLastClickControl = nullptr;
+  uint64_t FLastClickTime = 0;
+  TPoint FLastClickPos;
+  uint8_t FLastClickButton = 255;
+  TCustomForm* FMouseForm = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+  int32_t Width() const;
+  int32_t Height() const;
+  int32_t PixelsPerInch() const { return 96; }
+  int32_t FormCount() const;
+  TCustomForm* Forms(int32_t Index) const;
+  TCustomForm* ActiveForm() const;
+  TWinControl* ActiveControl() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Rings the bell (counted by the headless backend).
+void MessageBeep(uint32_t Type);
+// Presents what was drawn, then blocks the thread for Ms (recorded, not waited, when headless).
+void Sleep(uint32_t Ms);
