@@ -237,11 +237,11 @@ void TCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) { Drawn(FillPixels({
 
 // ---------------------------------------------------------------------------------------------
 void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width) {
+  const uint32_t Top = ColorToPixel(TopColor), Bottom = ColorToPixel(BottomColor);
   for (int32_t I = 0; I < Width; ++I) {
     const int32_t L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
+    // An empty ring (more rings than the rectangle holds) draws nothing but still shrinks Rect.
     if (R > L && B > T) {
-      // Resolved per ring so that a colour change by an OnDrawn handler can't mix two schemes in one ring.
-      uint32_t Top = ColorToPixel(TopColor), Bottom = ColorToPixel(BottomColor);
       TRect Touched = UnionRect(Canvas.FillPixels({L, T, R - 1, T + 1}, Top), Canvas.FillPixels({L, T, L + 1, B - 1}, Top));
       Touched = UnionRect(Touched, Canvas.FillPixels({R - 1, T, R, B}, Bottom));
       Touched = UnionRect(Touched, Canvas.FillPixels({L, B - 1, R, B}, Bottom));
