@@ -75,11 +75,14 @@ void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor 
                         : RGB(uint8_t(Rs + MulDiv(I, DR, N - 1)), uint8_t(Gs + MulDiv(I, DG, N - 1)),
                               uint8_t(Bs + MulDiv(I, DB, N - 1)));
       Off.Brush.Color = C;
+      // Vertical strips are painted on the first row only and that row is copied below.
       if (GradientStyle == gsHorisontal)
-        Off.FillRect({MulDiv(I, W, N), 0, MulDiv(I + 1, W, N), H});
+        Off.FillRect({MulDiv(I, W, N), 0, MulDiv(I + 1, W, N), 1});
       else
         Off.FillRect({0, MulDiv(I, H, N), W, MulDiv(I + 1, H, N)});
     }
+    if (GradientStyle == gsHorisontal)
+      for (int32_t Y = 1; Y < H; ++Y) std::copy_n(Buffer.data(), W, Buffer.data() + size_t(Y) * size_t(W));
   }
 
   // Border, on the target.
