@@ -1,0 +1,367 @@
+#include "platform/backend/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/backend/SdlInput.h"
+#include "platform/backend/SdlX11.h"
+#include "platform/controls/Classes.h"
+
+TSdlBackend::TSdlBackend() {
+  // Software presenting through the window surface: with acceleration SDL would load an OpenGL
+  // stack (and its threads) only to copy a bitmap.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The first click on an inactive window is a click, as on Windows.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Closing windows is the framework's business; SDL_QUIT only comes from signals.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("SDL could not open the display: ") + SDL_GetError());
+  FWakeEvent = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+}
+
+TSdlBackend::~TSdlBackend() {
+  for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W.Handle);
+  FWindows.clear();
+  for (auto& [Kind, C] : FCursors) SDL_FreeCursor(C);
+  FCursors.clear();
+  SDL_Quit();
+}
+
+TSdlBackend::TWindow* TSdlBackend::Find(TWindowId W) {
+  auto It = FWindows.find(W);
+  return It == FWindows.end() ? nullptr : &It->second;
+}
+
+TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) {
+  // SDL places the client area; a framed form's client sits inside its frame and caption.
+  if (W.Borderless) return {Left, Top};
+  return {Left + kFrameWidth, Top + kFrameWidth + kCaptionHeight};
+}
+
+TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
+  TWindow W;
+  W.Borderless = Params.Borderless;
+  const TPoint Pos = ClientPosFor(W, Params.Left, Params.Top);
+  uint32_t Flags = SDL_WINDOW_HIDDEN;
+  if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+  W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X, Pos.Y,
+                              std::max(1, Params.ClientWidth), std::max(1, Params.ClientHeight), Flags);
+  if (!W.Handle) throw std::runtime_error(std::string("SDL could not create a window: ") + SDL_GetError());
+  const TWindowId Id = SDL_GetWindowID(W.Handle);
+  FWindows[Id] = W;
+  if (!FFirstWindow) FFirstWindow = Id;
+  if (Params.Owner) SetTransientFor(Id, Params.Owner);
+  return Id;
+}
+
+void TSdlBackend::DestroyWindow(TWindowId W) {
+  auto It = FWindows.find(W);
+  if (It == FWindows.end()) return;
+  SDL_DestroyWindow(It->second.Handle);
+  FWindows.erase(It);
+  if (FFirstWindow == W) FFirstWindow = FWindows.empty() ? 0 : FWindows.begin()->first;
+  // Events already queued for it are dropped by the core, which no longer knows the window.
+}
+
+void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
+  TWindow* Win = Find(W);
+  if (!Win || Win->Visible == Visible) return;
+  Win->Visible = Visible;
+  // On X11 both calls wait until the server has mapped or unmapped the window.
+  if (Visible)
+    SDL_ShowWindow(Win->Handle);
+  else
+    SDL_HideWindow(Win->Handle);
+}
+
+void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) {
+  TWindow* Win = Find(W);
+  if (!Win) return;
+  const TPoint Pos = ClientPosFor(*Win, Left, Top);
+  int X, Y, CW, CH;
+  SDL_GetWindowPosition(Win->Handle, &X, &Y);
+  SDL_GetWindowSize(Win->Handle, &CW, &CH);
+  if (X != Pos.X || Y != Pos.Y) SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
+  ClientWidth = std::max(1, ClientWidth);
+  ClientHeight = std::max(1, ClientHeight);
+  if (CW != ClientWidth || CH != ClientHeight) {
+    SDL_SetWindowSize(Win->Handle, ClientWidth, ClientHeight);
+    Win->Stale = true;
+  }
+}
+
+void TSdlBackend::SetWindowTitle(TWindowId W, const std::string& Title) {
+  if (TWindow* Win = Find(W)) SDL_SetWindowTitle(Win->Handle, Cp1252ToUtf8(Title).c_str());
+}
+
+void TSdlBackend::SetTransientFor(TWindowId W, TWindowId Owner) {
+  TWindow* Win = Find(W);
+  TWindow* Own = Find(Owner);
+  if (!Win || !Own) return;
+  if (!SdlX11SetTransientFor(Win->Handle, Own->Handle)) SDL_SetWindowModalFor(Win->Handle, Own->Handle);
+}
+
+TPoint TSdlBackend::ClientOrigin(TWindowId W) {
+  TWindow* Win = Find(W);
+  if (!Win) return {};
+  int X = 0, Y = 0;
+  SDL_GetWindowPosition(Win->Handle, &X, &Y);
+  return {X, Y};
+}
+
+void TSdlBackend::Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) {
+  TWindow* Win = Find(W);
+  if (!Win || !BackBuffer.Pixels) return;
+  SDL_Surface* S = SDL_GetWindowSurface(Win->Handle);
+  if (!S) return;
+  // A new window surface (first present, resize) holds nothing yet: copy the whole buffer.
+  const bool Full = Win->Stale || S != Win->LastSurface;
+  TRect A = Full ? Rect(0, 0, BackBuffer.Width, BackBuffer.Height) : R;
+  A.Left = std::max(A.Left, 0);
+  A.Top = std::max(A.Top, 0);
+  A.Right = std::min({A.Right, BackBuffer.Width, S->w});
+  A.Bottom = std::min({A.Bottom, BackBuffer.Height, S->h});
+  if (A.IsEmpty()) return;
+  if (SDL_MUSTLOCK(S) && SDL_LockSurface(S) != 0) return;
+  // Back-buffer pixels are 0x00RRGGBB, SDL's RGB888; the conversion is a row copy when the
+  // window surface has the same format.
+  const uint32_t* Src = BackBuffer.Pixels + size_t(A.Top) * BackBuffer.Stride + A.Left;
+  auto* Dst = static_cast<uint8_t*>(S->pixels) + size_t(A.Top) * S->pitch + size_t(A.Left) * S->format->BytesPerPixel;
+  SDL_ConvertPixels(A.Width(), A.Height(), SDL_PIXELFORMAT_RGB888, Src, BackBuffer.Stride * 4,
+                    S->format->format, Dst, S->pitch);
+  if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
+  const SDL_Rect Update{A.Left, A.Top, A.Width(), A.Height()};
+  SDL_UpdateWindowSurfaceRects(Win->Handle, &Update, 1);
+  Win->LastSurface = S;
+  Win->Stale = false;
+}
+
+void TSdlBackend::SetInputFocus(TWindowId W) {
+  // Without a window manager X11 sends keys to the window under the pointer unless a window
+  // is given the focus explicitly.
+  TWindow* Win = Find(W);
+  if (Win && Win->Visible) SDL_SetWindowInputFocus(Win->Handle);
+}
+
+void TSdlBackend::SetCursor(TWindowId W, int16_t Cursor) {
+  TWindow* Win = Find(W);
+  if (!Win) return;
+  Win->Cursor = Cursor;
+  if (SDL_GetMouseFocus() == Win->Handle) ApplyCursor(Cursor);
+}
+
+void TSdlBackend::ApplyCursor(int16_t Cursor) {
+  if (Cursor == crNone) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_SystemCursor Kind;
+  switch (Cursor) {
+    case crIBeam: Kind = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case crCross: Kind = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    case crHourGlass: case crSQLWait: Kind = SDL_SYSTEM_CURSOR_WAIT; break;
+    case crAppStart: Kind = SDL_SYSTEM_CURSOR_WAITARROW; break;
+    case crHandPoint: Kind = SDL_SYSTEM_CURSOR_HAND; break;
+    case crSizeAll: Kind = SDL_SYSTEM_CURSOR_SIZEALL; break;
+    case crSizeNESW: Kind = SDL_SYSTEM_CURSOR_SIZENESW; break;
+    case crSizeNWSE: Kind = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+    case crSizeNS: case crVSplit: Kind = SDL_SYSTEM_CURSOR_SIZENS; break;
+    case crSizeWE: case crHSplit: Kind = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case crNo: case crNoDrop: Kind = SDL_SYSTEM_CURSOR_NO; break;
+    default: Kind = SDL_SYSTEM_CURSOR_ARROW; break;
+  }
+  SDL_Cursor*& C = FCursors[Kind];
+  if (!C) C = SDL_CreateSystemCursor(Kind);
+  if (C) SDL_SetCursor(C);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void TSdlBackend::Push(TBackendEvent E) {
+  E.Time = SDL_GetTicks64();
+  FPending.push_back(E);
+}
+
+bool TSdlBackend::PopPending(TBackendEvent& E) {
+  if (FPending.empty()) return false;
+  E = FPending.front();
+  FPending.pop_front();
+  return true;
+}
+
+void TSdlBackend::Translate(const SDL_Event& Ev) {
+  TBackendEvent E;
+  switch (Ev.type) {
+    case SDL_QUIT:  // SIGINT/SIGTERM: ask the oldest window (the main form) to close
+      if (FFirstWindow) {
+        E.Type = TBackendEventType::Close;
+        E.Window = FFirstWindow;
+        Push(E);
+      }
+      return;
+    case SDL_WINDOWEVENT: {
+      TWindow* Win = Find(Ev.window.windowID);
+      if (!Win) return;
+      E.Window = Ev.window.windowID;
+      switch (Ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: E.Type = TBackendEventType::Close; break;
+        case SDL_WINDOWEVENT_MOVED:
+          E.Type = TBackendEventType::Moved;
+          E.X = Ev.window.data1;
+          E.Y = Ev.window.data2;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Win->Stale = true;
+          E.Type = TBackendEventType::Resized;
+          E.X = Ev.window.data1;
+          E.Y = Ev.window.data2;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window surface still holds the last picture; the core may present again too.
+          if (!Win->Stale && Win->LastSurface) SDL_UpdateWindowSurface(Win->Handle);
+          E.Type = TBackendEventType::Expose;
+          break;
+        case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
+        case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
+        default: return;
+      }
+      Push(E);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (Ev.motion.which == SDL_TOUCH_MOUSEID) return;
+      E.Type = TBackendEventType::MouseMove;
+      E.Window = Ev.motion.windowID;
+      E.X = Ev.motion.x;
+      E.Y = Ev.motion.y;
+      E.Shift = uint8_t(SdlModToShift(SDL_GetModState()) | FButtons);
+      Push(E);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (Ev.button.which == SDL_TOUCH_MOUSEID) return;
+      uint8_t Bit;
+      switch (Ev.button.button) {
+        case SDL_BUTTON_LEFT: E.Button = 0; Bit = kLeftBit; break;
+        case SDL_BUTTON_RIGHT: E.Button = 1; Bit = kRightBit; break;
+        case SDL_BUTTON_MIDDLE: E.Button = 2; Bit = kMiddleBit; break;
+        default: return;
+      }
+      const bool Down = Ev.type == SDL_MOUSEBUTTONDOWN;
+      // Double clicks are the framework's decision; SDL's click count is not used.
+      FButtons = Down ? uint8_t(FButtons | Bit) : uint8_t(FButtons & ~Bit);
+      E.Type = Down ? TBackendEventType::MouseDown : TBackendEventType::MouseUp;
+      E.Window = Ev.button.windowID;
+      E.X = Ev.button.x;
+      E.Y = Ev.button.y;
+      E.Shift = uint8_t(SdlModToShift(SDL_GetModState()) | FButtons);
+      Push(E);
+      return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      E.Key = SdlKeyToVK(Ev.key.keysym.sym, Ev.key.keysym.mod);
+      if (!E.Key) return;
+      E.Type = Ev.type == SDL_KEYDOWN ? TBackendEventType::KeyDown : TBackendEventType::KeyUp;
+      E.Window = Ev.key.windowID;
+      E.Shift = uint8_t(SdlModToShift(Ev.key.keysym.mod) | FButtons);
+      Push(E);
+      return;
+    case SDL_TEXTINPUT: {
+      // Alt+letter is a menu key on Windows, not typed text (AltGr comes with Ctrl or as Mode).
+      const uint16_t Mod = SDL_GetModState();
+      if ((Mod & KMOD_ALT) && !(Mod & KMOD_CTRL)) return;
+      E.Type = TBackendEventType::Char;
+      E.Window = Ev.text.windowID;
+      for (char Ch : Utf8ToCp1252(Ev.text.text)) {
+        const auto B = static_cast<unsigned char>(Ch);
+        if (B < 0x20 || B == 0x7F) continue;  // control characters come from key-downs
+        E.Char = Ch;
+        Push(E);
+      }
+      return;
+    }
+    default:
+      if (Ev.type == FWakeEvent && FWakeEvent != uint32_t(-1)) {
+        E.Type = TBackendEventType::Wake;
+        Push(E);
+      }
+      return;
+  }
+}
+
+bool TSdlBackend::PollEvent(TBackendEvent& E) {
+  SDL_Event Ev;
+  while (FPending.empty() && SDL_PollEvent(&Ev)) Translate(Ev);
+  return PopPending(E);
+}
+
+bool TSdlBackend::WaitEvent(TBackendEvent& E, int32_t TimeoutMs) {
+  if (PollEvent(E)) return true;
+  // SDL blocks in the X connection's select() here (no polling), so an idle program uses no CPU.
+  const uint64_t Deadline = SDL_GetTicks64() + uint64_t(std::max(TimeoutMs, 0));
+  SDL_Event Ev;
+  for (;;) {
+    int Got;
+    if (TimeoutMs < 0) {
+      Got = SDL_WaitEvent(&Ev);
+      if (!Got) return false;  // SDL's error: nothing will come
+    } else {
+      const uint64_t Now = SDL_GetTicks64();
+      if (Now >= Deadline) return false;
+      Got = SDL_WaitEventTimeout(&Ev, int(Deadline - Now));
+    }
+    if (Got) {
+      Translate(Ev);
+      if (PopPending(E)) return true;
+    }
+  }
+}
+
+void TSdlBackend::Wake() {
+  SDL_Event Ev{};
+  Ev.type = FWakeEvent;
+  SDL_PushEvent(&Ev);
+}
+
+uint64_t TSdlBackend::TickCount() { return SDL_GetTicks64(); }
+
+void TSdlBackend::Sleep(uint32_t Ms) { SDL_Delay(Ms); }
+
+void TSdlBackend::Beep(uint32_t) {
+  for (auto& [Id, W] : FWindows)
+    if (SdlX11Bell(W.Handle)) return;
+  std::fputs("\a", stderr);
+  std::fflush(stderr);
+}
+
+TRect TSdlBackend::ScreenBounds() {
+  SDL_Rect R;
+  if (SDL_GetDisplayBounds(0, &R) != 0) return Rect(0, 0, 1024, 768);
+  return Rect(R.x, R.y, R.x + R.w, R.y + R.h);
+}
+
+std::string TSdlBackend::ClipboardText() {
+  char* Text = SDL_GetClipboardText();
+  if (!Text) return {};
+  std::string Result = Utf8ToCp1252(Text);
+  SDL_free(Text);
+  return Result;
+}
+
+void TSdlBackend::SetClipboardText(const std::string& Text) {
+  SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
+}
+
+int32_t TSdlBackend::ThreadCount() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("Threads:", 0) == 0) return std::atoi(Line.c_str() + 8);
+  return 0;
+}

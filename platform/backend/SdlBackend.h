@@ -1,0 +1,79 @@
+// The SDL2 backend: one real window per visible form, presented in software through the window
+// surface; SDL events become the framework's neutral events. Only the GUI thread is used: SDL
+// is initialised with video and events only, so no helper thread is started.
+//
+// Usage (program entry):
+//   SetBackend(std::make_unique<TSdlBackend>());   // throws when no display can be opened
+//   Application->Initialize(); ... Application->Run();
+//   SetBackend(nullptr);                          // closes the windows and quits SDL
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/backend/Backend.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+class TSdlBackend : public IBackend {
+ public:
+  TSdlBackend();
+  ~TSdlBackend() override;
+  TSdlBackend(const TSdlBackend&) = delete;
+  TSdlBackend& operator=(const TSdlBackend&) = delete;
+
+  TWindowId CreateWindow(const TWindowParams& Params) override;
+  void DestroyWindow(TWindowId W) override;
+  void ShowWindow(TWindowId W, bool Visible) override;
+  void SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) override;
+  void SetWindowTitle(TWindowId W, const std::string& Title) override;
+  void SetTransientFor(TWindowId W, TWindowId Owner) override;
+  TPoint ClientOrigin(TWindowId W) override;
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
+  void SetInputFocus(TWindowId W) override;
+  void SetCursor(TWindowId W, int16_t Cursor) override;
+
+  bool PollEvent(TBackendEvent& E) override;
+  bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
+  void Wake() override;
+
+  uint64_t TickCount() override;
+  void Sleep(uint32_t Ms) override;
+  void Beep(uint32_t Type) override;
+
+  TRect ScreenBounds() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& Text) override;
+
+  // Threads of this process (from /proc/self/status), 0 when unknown.
+  static int32_t ThreadCount();
+
+ private:
+  struct TWindow {
+    SDL_Window* Handle = nullptr;
+    bool Borderless = false;
+    bool Visible = false;
+    bool Stale = true;      // the window surface is new or lost: the next present copies all
+    void* LastSurface = nullptr;
+    int16_t Cursor = 0;
+  };
+  TWindow* Find(TWindowId W);
+  // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
+  static TPoint ClientPosFor(const TWindow& W, int32_t Left, int32_t Top);
+  // Turns one SDL event into zero or more queued backend events.
+  void Translate(const SDL_Event& Ev);
+  void Push(TBackendEvent E);
+  void ApplyCursor(int16_t Cursor);
+  bool PopPending(TBackendEvent& E);
+
+  std::map<TWindowId, TWindow> FWindows;
+  std::deque<TBackendEvent> FPending;
+  std::map<int, SDL_Cursor*> FCursors;  // by SDL system cursor
+  uint32_t FWakeEvent = 0;
+  uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
+  TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+};
