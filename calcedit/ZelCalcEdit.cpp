@@ -1,0 +1,359 @@
+#include "calcedit/ZelCalcEdit.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "calc/ZelCalc.h"
+#include "platform/forms/Forms.h"
+#include "platform/sysutils/SysUtils.h"
+
+// ---------------------------------------------------------------------------------------------
+// Helpers.
+
+THotKey HotKeyOf(TButtonKey Key) {
+  const unsigned N = unsigned(Key);
+  if (Key == TButtonKey::Up_Arrow) return {VK_UP, {}};
+  if (Key == TButtonKey::Down_Arrow) return {VK_DOWN, {}};
+  const uint16_t Code = uint16_t(VK_F1 + N % 12);
+  if (N < 12) return {Code, {}};
+  if (N < 24) return {Code, {ssCtrl}};
+  return {Code, {ssAlt}};
+}
+
+TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
+                         int32_t ScreenHeight) {
+  int32_t X = Corner.X - FormWidth + 3;
+  int32_t Y = Corner.Y + 1;
+  if (X < 0) X = 0;
+  if (Y < 0) Y = 0;
+  if (ScreenWidth < FormWidth + X) X = ScreenWidth - FormWidth;
+  if (ScreenHeight - 20 < FormHeight + Y) Y = ScreenHeight - FormHeight - 20;
+  return {X, Y};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDateBtn
+
+TZelCalcEdit* TDateBtn::Edit() const { return dynamic_cast<TZelCalcEdit*>(Parent()); }
+
+void TDateBtn::Paint() {
+  TSpeedButton::Paint();
+  if (!GlyphSet) {
+    // Take the glyph again from the edit, then paint once more with it.
+    GlyphSet = true;
+    if (TZelCalcEdit* E = Edit(); E && E->GlyphBitmap()) SetGlyph(*E->GlyphBitmap());
+    Paint();
+  }
+}
+
+void TDateBtn::Click() {
+  ClickToggle = !ClickToggle;
+  if (!ClickToggle) return;
+  TSpeedButton::Click();
+  TZelCalcEdit* E = Edit();
+  if (!E) return;
+
+  TObjectGuard EditAlive(E);
+  TObjectGuard SelfAlive(this);
+  // The form belongs to the edit as a component, but lives for this click only: the pointer frees
+  // it whatever happens, and freeing it takes it off the edit's list. Should the edit go first
+  // (and take the form with it), the guard tells the pointer to let go.
+  std::unique_ptr<TZelCalcFrm> Form(new TZelCalcFrm(E));
+  TObjectGuard FormAlive(Form.get());
+  struct TRelease {
+    std::unique_ptr<TZelCalcFrm>& F;
+    TObjectGuard& Alive;
+    ~TRelease() {
+      if (!Alive.Alive()) (void)F.release();
+    }
+  } Release{Form, FormAlive};
+
+  Form->OwnerEdit = E;
+  Form->FormShow(nullptr);
+
+  TPoint P{E->Left() + E->Width(), E->Top() + E->Height()};
+  if (E->Parent()) P = E->Parent()->ClientToScreen(P);
+  const TPoint At = CalcPopupPosition(P, Form->Width(), Form->Height(), Screen->Width(), Screen->Height());
+  Form->SetBounds(At.X, At.Y, Form->Width(), Form->Height());
+
+  const TModalResult Result = Form->ShowModal();
+  if (!EditAlive.Alive()) return;
+  if (Result == mrOk) {
+    if (!E->ReadOnly()) E->SetValue(StrToFloat(Form->Ldisp->Caption()));
+    if (E->AutoSelect()) E->SelectAll();
+    else E->SetSelStart(int32_t(E->Text().size()));
+  }
+  Form.reset();
+
+  if (!SelfAlive.Alive()) return;
+  GlyphSet = false;
+  Paint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZelCalcEdit: construction
+
+TZelCalcEdit::TZelCalcEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
+  // The button and its (empty) glyph source.
+  FCalcButton = new TDateBtn(this);
+  FCalcButton->SetVisible(true);
+  FCalcButton->SetParent(this);
+  FCalcButton->SetCursor(crArrow);
+  FGlyphBitmap = std::make_unique<TBitmap>();
+  FCalcButton->SetGlyph(*FGlyphBitmap);
+  FCalcButton->SetNumGlyphs(1);
+  // The button takes the edit's styles (click events, no mouse capture); the edit keeps its text
+  // when named and is not opaque.
+  FCalcButton->SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption, csOpaque});
+  FCalcButton->GlyphSet = false;
+
+  FButtonKey = TButtonKey::F4;
+  // Places the button for the memo's default size; every resize places it again.
+  SetButtonSize(TButtonSize::Small);
+  FHotKeyShift = {};
+  FHotKeyCode = VK_F4;
+
+  SetAutoSize(false);
+  SetAlignment(taRightJustify);
+  SetWidth(100);
+  SetHeight(21);
+
+  FDisplayFormat = "0.00;(0.00)";
+  FValue = 0;
+  FDecimalPlaces = 2;
+  FPositiveColor = Font().Color();
+  FNegativeColor = clRed;
+  SetAutoSelect(false);
+  SetWordWrap(false);
+
+  ValueToText();
+
+  FCaptionBtnOk = "Ok";
+  FCaptionBtnCancel = "Cancel";
+  FCaptionBtnSqrt = "sqrt";
+  FCaptionBtnC = "C";
+  FCaptionBtnCE = "CE";
+}
+
+TZelCalcEdit::~TZelCalcEdit() {
+  // Frees the button (the only component the edit owns) while the edit is still whole.
+  DestroyComponents();
+  FCalcButton = nullptr;
+  FGlyphBitmap.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value and display
+
+void TZelCalcEdit::TextToValue() {
+  const std::string& S = Text();
+  const char Sep = DecimalSeparator;
+  bool Negative = false;
+  std::string Digits;
+  for (char C : S) {
+    if (C == '-' || C == '(') Negative = true;
+    if (C == ',' || C == '.') C = Sep;
+    if ((C >= '0' && C <= '9') || C == Sep) Digits += C;
+  }
+  if (Digits.empty()) Digits = std::string("0") + Sep + "00";
+  // Only DecimalPlaces characters after the first separator count; the rest is cut, not rounded.
+  if (const size_t P = Digits.find(Sep); P != std::string::npos) {
+    const size_t Keep = P + 1 + FDecimalPlaces;
+    if (Digits.size() > Keep) Digits.resize(Keep);
+  }
+  long double R;
+  try {
+    R = StrToFloat(Digits);
+  } catch (const Exception&) {
+    MessageBeep(MB_ICONASTERISK);
+    return;
+  }
+  FValue = Negative ? -R : R;
+}
+
+void TZelCalcEdit::ValueToText() {
+  const std::string S = FormatFloat(FDisplayFormat, FValue);
+  if (S != Text()) SetText(S);  // reads S back through Change
+  Font().SetColor(FValue >= 0 ? FPositiveColor : FNegativeColor);
+}
+
+void TZelCalcEdit::SetValue(long double V) {
+  if (V == FValue) return;
+  FValue = V;
+  ValueToText();
+}
+
+void TZelCalcEdit::SetDisplayFormat(const std::string& V) {
+  if (V == FDisplayFormat) return;
+  FDisplayFormat = V;
+  ValueToText();
+}
+
+void TZelCalcEdit::SetDecimalPlaces(uint16_t V) {
+  if (V == FDecimalPlaces) return;
+  FDecimalPlaces = V;
+  ValueToText();
+}
+
+void TZelCalcEdit::SetPositiveColor(TColor V) {
+  if (V == FPositiveColor) return;
+  FPositiveColor = V;
+  ValueToText();
+}
+
+void TZelCalcEdit::SetNegativeColor(TColor V) {
+  if (V == FNegativeColor) return;
+  FNegativeColor = V;
+  ValueToText();
+}
+
+void TZelCalcEdit::Change() {
+  TCustomMemo::Change();  // OnChange still sees the previous Value
+  TextToValue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hot key and keyboard
+
+void TZelCalcEdit::SetButtonKey(TButtonKey V) {
+  FButtonKey = V;
+  const THotKey K = HotKeyOf(V);
+  FHotKeyCode = K.Code;
+  FHotKeyShift = K.Shift;
+}
+
+void TZelCalcEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TObjectGuard Alive(this);
+  TCustomMemo::KeyDown(Key, Shift);  // OnKeyDown may change Key
+  if (!Alive.Alive()) return;
+  if (Key == VK_RETURN) {
+    if (AutoSelect()) SelectAll();
+    else SetSelStart(int32_t(Text().size()));
+  }
+  const TShiftState Modifiers = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
+  if (Key == FHotKeyCode && Modifiers == FHotKeyShift) {
+    FCalcButton->ClickToggle = false;
+    FCalcButton->Click();
+    if (!Alive.Alive()) return;
+  }
+  UpdateEditRect();
+}
+
+void TZelCalcEdit::KeyPress(char& Key) {
+  // Only what can build a number with one leading minus gets in.
+  switch (Key) {
+    case 8: case 13: case ',': case '-': case '.':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      break;
+    default:
+      Key = 0;
+      return;
+  }
+  const std::string& S = Text();
+  const int32_t Start = SelStart();
+  const int32_t Length = SelLength();
+  if (Key == 13) {
+    TextToValue();
+    Key = 0;
+    return;
+  }
+  if (Key == ',' || Key == '.') {
+    if (S.find(Key) != std::string::npos) Key = 0;
+  } else if (Key == '-') {
+    if (S.find('-') != std::string::npos || Start > 0) Key = 0;
+  } else if (S.find('-') != std::string::npos && Start == 0 && Length == 0) {
+    Key = 0;  // nothing goes in front of a leading minus
+  }
+  if (Key != 0 && Key != 8) {
+    // The text as it would be with the key in place of the selection: its minus must lead.
+    const size_t From = size_t(std::max<int32_t>(0, std::min<int32_t>(Start, int32_t(S.size()))));
+    const size_t To = size_t(std::max<int32_t>(int32_t(From), std::min<int32_t>(Start + Length, int32_t(S.size()))));
+    const std::string Prospective = S.substr(0, From) + Key + S.substr(To);
+    const size_t Minus = Prospective.find('-');
+    if (Minus != std::string::npos && Minus != 0) Key = 0;
+  }
+  if (Key != 0) TCustomMemo::KeyPress(Key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button and layout
+
+void TZelCalcEdit::SetButtonSize(TButtonSize V) {
+  FButtonSize = V;
+  const int32_t W = Width(), H = Height();
+  int32_t Size, Top, Left;
+  if (V == TButtonSize::Small) {
+    Size = H - 10;
+    Top = 3;
+    Left = FBtnPosition == bpLeft ? 3 : W - Size - 6;
+  } else {
+    Size = H - 3;
+    Top = 0;
+    Left = FBtnPosition == bpLeft ? 0 : W - Size - 3;
+  }
+  if (!Ctl3D()) ++Top;
+  FCalcButton->SetBounds(Left, Top, Size, Size);
+  FCalcButton->Refresh();
+}
+
+void TZelCalcEdit::SetBtnPosition(TBtnPosition V) {
+  if (V == FBtnPosition) return;
+  FBtnPosition = V;
+  FCalcButton->Refresh();
+  // Text away from the button. A new alignment rebuilds the window, whose WM_SIZE moves the button.
+  SetAlignment(V == bpLeft ? taRightJustify : taLeftJustify);
+  UpdateEditRect();
+}
+
+void TZelCalcEdit::UpdateEditRect() {
+  HandleNeeded();
+  const int32_t B = FCalcButton->Width();
+  TRect R;
+  if (FBtnPosition == bpLeft) R = Rect(B + 5, 0, ClientWidth(), ClientHeight() + 1);
+  else R = Rect(2, 0, ClientWidth() - B - 2, ClientHeight() + 1);
+  Perform(EM_SETRECTNP, 0, reinterpret_cast<intptr_t>(&R));
+}
+
+void TZelCalcEdit::CreateParams(TCreateParams& Params) {
+  TCustomMemo::CreateParams(Params);
+  Params.Style &= ~uint32_t(ES_LEFT | ES_CENTER | ES_RIGHT);
+  switch (Alignment()) {
+    case taLeftJustify: Params.Style |= ES_LEFT; break;
+    case taRightJustify: Params.Style |= ES_RIGHT; break;
+    case taCenter: Params.Style |= ES_CENTER; break;
+  }
+}
+
+void TZelCalcEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+      // Every new window and every resize places the button again; nothing else.
+      SetButtonSize(FButtonSize);
+      return;
+    case CM_ENTER:
+      CMEnter(Message);
+      return;
+    case CM_EXIT:
+      CMExit(Message);
+      return;
+    default:
+      TCustomMemo::WndProc(Message);
+  }
+}
+
+void TZelCalcEdit::CMEnter(TMessage& Message) {
+  SelectAll();
+  FCalcButton->GlyphSet = false;
+  FCalcButton->Paint();
+  TCustomMemo::WndProc(Message);
+}
+
+void TZelCalcEdit::CMExit(TMessage& Message) {
+  TextToValue();
+  ValueToText();
+  FCalcButton->GlyphSet = false;
+  FCalcButton->Paint();
+  TCustomMemo::WndProc(Message);  // fires OnExit
+}

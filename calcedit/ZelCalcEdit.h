@@ -1,0 +1,141 @@
+// The numeric edit box with its embedded calculator button.
+//
+// TZelCalcEdit holds a number (Value), shows it through a display mask in a positive or negative
+// font colour, admits only keystrokes that can build a number, and reads whatever text it holds
+// back into Value on every change. Its TDateBtn sits inside the left or right end of the edit;
+// clicking it, or pressing the hot key (ButtonKey), opens the popup calculator under the edit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "calc/ZelCalc.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/Edits.h"
+
+// Hot-key settings: three groups of twelve function keys (plain, Ctrl, Alt), then two arrows.
+enum class TButtonKey : uint8_t {
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Ctrl_F1, Ctrl_F2, Ctrl_F3, Ctrl_F4, Ctrl_F5, Ctrl_F6, Ctrl_F7, Ctrl_F8, Ctrl_F9, Ctrl_F10,
+  Ctrl_F11, Ctrl_F12,
+  Alt_F1, Alt_F2, Alt_F3, Alt_F4, Alt_F5, Alt_F6, Alt_F7, Alt_F8, Alt_F9, Alt_F10, Alt_F11,
+  Alt_F12,
+  Up_Arrow, Down_Arrow
+};
+
+// Small: a square of the edit's height - 10 at (3, 3); Normal: height - 3 at (0, 0).
+enum class TButtonSize : uint8_t { Small, Normal };
+enum TBtnPosition : uint8_t { bpLeft, bpRight };
+
+// The virtual-key code and the exact modifier set a ButtonKey setting stands for.
+struct THotKey {
+  uint16_t Code;
+  TShiftState Shift;
+};
+THotKey HotKeyOf(TButtonKey Key);
+
+// Where the calculator goes: Corner is the screen point just beyond the edit's bottom-right
+// corner. The form's right edge lands 3 pixels right of the edit's, its top 1 pixel below the
+// edit; then it is kept on the screen, its bottom at least 20 pixels above the screen's bottom.
+TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
+                         int32_t ScreenHeight);
+
+class TZelCalcEdit;
+
+// The button inside the edit. A mouse click reaches Click twice (the framework's control-level
+// click, then the speed button's own); ClickToggle folds those calls into one opening.
+class TDateBtn : public TSpeedButton {
+ public:
+  explicit TDateBtn(TComponent* AOwner) : TSpeedButton(AOwner) {}
+
+  // The glyph has been taken again from the edit's GlyphBitmap since the flag was last cleared.
+  bool GlyphSet = false;
+  // Flips on every Click; only a call that sets it opens the calculator.
+  bool ClickToggle = false;
+
+  void Paint() override;
+  void Click() override;
+
+ private:
+  TZelCalcEdit* Edit() const;
+};
+
+class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
+ public:
+  explicit TZelCalcEdit(TComponent* AOwner);
+  ~TZelCalcEdit() override;
+
+  // ---- Value and display.
+  long double Value() const { return FValue; }
+  // Stores and re-formats when the value compares unequal (+0 and -0 are equal).
+  void SetValue(long double V);
+  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const std::string& V);
+  uint16_t DecimalPlaces() const { return FDecimalPlaces; }
+  void SetDecimalPlaces(uint16_t V);
+  TColor PositiveColor() const { return FPositiveColor; }
+  void SetPositiveColor(TColor V);
+  TColor NegativeColor() const { return FNegativeColor; }
+  void SetNegativeColor(TColor V);
+
+  // Reads the text into Value; on a text that does not read, beeps and keeps Value.
+  void TextToValue();
+  // Writes the formatted Value into the text (reading it back) and picks the font colour.
+  void ValueToText();
+
+  // ---- Calculator captions.
+  std::string CaptionBtnOk() const override { return FCaptionBtnOk; }
+  std::string CaptionBtnCancel() const override { return FCaptionBtnCancel; }
+  std::string CaptionBtnSqrt() const override { return FCaptionBtnSqrt; }
+  std::string CaptionBtnC() const override { return FCaptionBtnC; }
+  std::string CaptionBtnCE() const override { return FCaptionBtnCE; }
+  void SetCaptionBtnOk(const std::string& V) { FCaptionBtnOk = V; }
+  void SetCaptionBtnCancel(const std::string& V) { FCaptionBtnCancel = V; }
+  void SetCaptionBtnSqrt(const std::string& V) { FCaptionBtnSqrt = V; }
+  void SetCaptionBtnC(const std::string& V) { FCaptionBtnC = V; }
+  void SetCaptionBtnCE(const std::string& V) { FCaptionBtnCE = V; }
+
+  // ---- Hot key.
+  TButtonKey ButtonKey() const { return FButtonKey; }
+  void SetButtonKey(TButtonKey V);
+  uint16_t HotKeyCode() const { return FHotKeyCode; }
+  TShiftState HotKeyShift() const { return FHotKeyShift; }
+
+  // ---- Button and layout.
+  TButtonSize ButtonSize() const { return FButtonSize; }
+  // Always re-applies the button geometry, also for an unchanged value.
+  void SetButtonSize(TButtonSize V);
+  TBtnPosition BtnPosition() const { return FBtnPosition; }
+  void SetBtnPosition(TBtnPosition V);
+  // Sets the text rectangle clear of the button (creates the window if there is none).
+  void UpdateEditRect();
+
+  TDateBtn* CalcButton() const { return FCalcButton; }
+  TBitmap* GlyphBitmap() const { return FGlyphBitmap.get(); }
+
+  // ---- Framework overrides.
+  void WndProc(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+  void Change() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+
+ private:
+  void CMEnter(TMessage& Message);
+  void CMExit(TMessage& Message);
+
+  std::string FDisplayFormat;
+  long double FValue = 0;
+  uint16_t FDecimalPlaces = 0;
+  TColor FPositiveColor = clBlack;
+  TColor FNegativeColor = clRed;
+  std::unique_ptr<TBitmap> FGlyphBitmap;
+  TButtonKey FButtonKey = TButtonKey::F4;
+  uint16_t FHotKeyCode = 0;
+  TShiftState FHotKeyShift;
+  TButtonSize FButtonSize = TButtonSize::Small;
+  TBtnPosition FBtnPosition = bpLeft;
+  std::string FCaptionBtnOk, FCaptionBtnCancel, FCaptionBtnSqrt, FCaptionBtnC, FCaptionBtnCE;
+  TDateBtn* FCalcButton = nullptr;  // owned as a component of the edit
+};
