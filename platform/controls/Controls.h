@@ -301,6 +301,8 @@ class TWinControl : public TControl {
   virtual TWinControl* FocusedChild() const { return nullptr; }
   virtual bool IsActiveWindow() const { return false; }
   virtual void FocusChild(TWinControl* C);
+  // C (or the subtree under it) is leaving the top-level window: forget focus references.
+  virtual void ChildRemoved(TControl* C) { (void)C; }
 
   // Origin of this control's client area in the top-level client coordinates.
   TPoint ClientOriginInTopLevel() const;
@@ -338,8 +340,9 @@ void SetCaptureControl(TControl* C);
 // The windowed control that holds the capture (a graphic control's parent), nullptr when none.
 TWinControl* GetCapture();
 void ReleaseCapture();
-// The control under the pointer (the one that last got CM_MOUSEENTER).
+// The control under the pointer (the one that last got CM_MOUSEENTER); the loop moves it.
 TControl* GetMouseControl();
+void SetMouseControl(TControl* C);
 
 // The top-level window a control is on, nullptr when it is on none.
 TWinControl* GetParentTopLevel(const TControl* C);

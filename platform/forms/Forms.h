@@ -86,13 +86,19 @@ class TCustomForm : public TWinControl {
   TWinControl* FocusedChild() const override { return FActiveControl; }
   bool IsActiveWindow() const override { return Active(); }
   void FocusChild(TWinControl* C) override;
+  void ChildRemoved(TControl* C) override;
+  // A popup (menu) form: a press on another form closes it with mrCancel.
+  bool IsPopup() const { return FPopup; }
+  void SetPopup(bool V) { FPopup = V; }
 
   // Copies what was drawn but not presented yet to the screen.
   void Present();
   bool HasInvalidArea() const { return !FInvalid.empty(); }
 
   // Keyboard entry from the message loop (keys go to the active control, KeyPreview first).
-  void DispatchKeyDown(uint16_t Key, TShiftState Shift);
+  // DispatchKeyDown returns true when a dialog key (Tab, Enter, Escape) was used up: then no
+  // character follows the key.
+  bool DispatchKeyDown(uint16_t Key, TShiftState Shift);
   void DispatchKeyUp(uint16_t Key, TShiftState Shift);
   void DispatchChar(char Ch);
   // Tab, Shift+Tab, Enter (Default button), Escape (Cancel button); true when used.
@@ -131,12 +137,14 @@ class TCustomForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
   TWinControl* FActiveControl = nullptr;
+  TWinControl* FEnteredControl = nullptr;  // the one that last got CM_ENTER
   TWindowId FWindow = 0;
   TBitmap FBuffer;
   std::vector<TRect> FInvalid;   // to paint, client coordinates
   TRect FDrawn;                  // drawn but not presented yet
   bool FActive = false;
   bool FDisabledByModal = false;
+  bool FPopup = false;
 };
 
 class TForm : public TCustomForm {
@@ -199,6 +207,9 @@ class TApplication : public TComponent {
   void PopModal(TCustomForm* F);
   void SetActiveForm(TCustomForm* F);
   void Idle();
+  void FormDestroyed(TCustomForm* F);
+  // Frees F when the loop is idle again (a form closed with caFree).
+  void Release(TCustomForm* F);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -211,11 +222,11 @@ class TApplication : public TComponent {
   bool FTerminated = false;
   std::string FTitle;
   // Double-click tracking.
-  TControl* FLastClickControl = nullptr;
   uint64_t FLastClickTime = 0;
   TPoint FLastClickPos;
   uint8_t FLastClickButton = 255;
-  TCustomForm* FMouseForm = nullptr;
+  std::unique_ptr<TObjectGuard> FLastClickGuard;
+  std::vector<std::unique_ptr<TObjectGuard>> FToRelease;
 };
 
 // ---------------------------------------------------------------------------------------------

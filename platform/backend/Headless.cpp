@@ -1,0 +1,375 @@
+#include "platform/backend/Headless.h"
+
+#include <algorithm>
+
+THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight) : FScreenW(ScreenWidth), FScreenH(ScreenHeight) {}
+THeadless::~THeadless() = default;
+
+THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight) {
+  Application->Reset();
+  auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight);
+  THeadless& Ref = *B;
+  SetBackend(std::move(B));
+  return Ref;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script.
+void THeadless::PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift) {
+  FQueue.push_back({[this, T, Where = std::move(Where), Button, Shift](TBackendEvent& E) {
+    TPoint P;
+    if (!Where(P)) return false;
+    if (!ToWindow(P, E)) return false;
+    E.Type = T;
+    E.Button = Button;
+    uint8_t Bit = Button == 0 ? kLeftBit : Button == 1 ? kRightBit : kMiddleBit;
+    if (T == TBackendEventType::MouseDown) FButtons |= Bit;
+    if (T == TBackendEventType::MouseUp) FButtons &= uint8_t(~Bit);
+    E.Shift = uint8_t(Shift | FButtons);
+    return true;
+  }});
+}
+
+std::function<bool(TPoint&)> THeadless::ControlPoint(TControl* C, TPoint Offset) {
+  auto G = std::make_shared<TObjectGuard>(C);
+  return [G, Offset](TPoint& P) {
+    if (!G->Alive()) return false;
+    auto* Ctl = static_cast<TControl*>(G->Get());
+    TPoint O = Offset;
+    if (O.X < 0 || O.Y < 0) O = {Ctl->Width() / 2, Ctl->Height() / 2};
+    // Offsets are from the outer top-left; the client origin sits inside a border.
+    TRect A = Ctl->ClientArea();
+    P = Ctl->ClientToScreen({O.X - A.Left, O.Y - A.Top});
+    return true;
+  };
+}
+
+static uint8_t MouseButtonIndex(TMouseButton B) { return B == mbLeft ? 0 : B == mbRight ? 1 : 2; }
+
+void THeadless::MouseMove(TPoint S) {
+  PushMouse(TBackendEventType::MouseMove, [S](TPoint& P) { P = S; return true; }, 0, 0);
+}
+void THeadless::MouseDown(TPoint S, TMouseButton B, TShiftState Shift) {
+  PushMouse(TBackendEventType::MouseDown, [S](TPoint& P) { P = S; return true; }, MouseButtonIndex(B), uint8_t(Shift.Bits));
+}
+void THeadless::MouseUp(TPoint S, TMouseButton B, TShiftState Shift) {
+  PushMouse(TBackendEventType::MouseUp, [S](TPoint& P) { P = S; return true; }, MouseButtonIndex(B), uint8_t(Shift.Bits));
+}
+void THeadless::Click(TPoint S, TMouseButton B) {
+  MouseMove(S);
+  MouseDown(S, B);
+  MouseUp(S, B);
+}
+void THeadless::MouseMove(TControl* C, TPoint Offset) {
+  PushMouse(TBackendEventType::MouseMove, ControlPoint(C, Offset), 0, 0);
+}
+void THeadless::MouseDown(TControl* C, TMouseButton B, TPoint Offset) {
+  PushMouse(TBackendEventType::MouseDown, ControlPoint(C, Offset), MouseButtonIndex(B), 0);
+}
+void THeadless::MouseUp(TControl* C, TMouseButton B, TPoint Offset) {
+  PushMouse(TBackendEventType::MouseUp, ControlPoint(C, Offset), MouseButtonIndex(B), 0);
+}
+void THeadless::Click(TControl* C, TMouseButton B, TPoint Offset) {
+  MouseMove(C, Offset);
+  MouseDown(C, B, Offset);
+  MouseUp(C, B, Offset);
+}
+
+void THeadless::KeyDown(uint16_t Key, TShiftState Shift) {
+  FQueue.push_back({[this, Key, Shift](TBackendEvent& E) {
+    E.Type = TBackendEventType::KeyDown;
+    E.Key = Key;
+    E.Shift = uint8_t(Shift.Bits);
+    E.Window = FFocus;
+    return true;
+  }});
+}
+void THeadless::KeyUp(uint16_t Key, TShiftState Shift) {
+  FQueue.push_back({[this, Key, Shift](TBackendEvent& E) {
+    E.Type = TBackendEventType::KeyUp;
+    E.Key = Key;
+    E.Shift = uint8_t(Shift.Bits);
+    E.Window = FFocus;
+    return true;
+  }});
+}
+void THeadless::Char(char Ch) {
+  FQueue.push_back({[this, Ch](TBackendEvent& E) {
+    E.Type = TBackendEventType::Char;
+    E.Char = Ch;
+    E.Window = FFocus;
+    return true;
+  }});
+}
+
+// The printable character a key makes without a layout's extras: digits, letters, space, numpad.
+static char KeyChar(uint16_t Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return 0;
+  bool Up = Shift.Contains(ssShift);
+  if (Key >= '0' && Key <= '9' && !Up) return char(Key);
+  if (Key >= 'A' && Key <= 'Z') return Up ? char(Key) : char(Key - 'A' + 'a');
+  if (Key == VK_SPACE) return ' ';
+  if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return char('0' + Key - VK_NUMPAD0);
+  switch (Key) {
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DIVIDE: return '/';
+    case VK_DECIMAL: return '.';
+    default: return 0;
+  }
+}
+
+void THeadless::Key(uint16_t K, TShiftState Shift, char Ch) {
+  KeyDown(K, Shift);
+  char C = Ch ? Ch : KeyChar(K, Shift);
+  if (uint8_t(C) >= 32 && uint8_t(C) != 127) Char(C);
+  KeyUp(K, Shift);
+}
+
+void THeadless::Type(const std::string& Text) {
+  for (char Ch : Text) {
+    uint8_t U = uint8_t(Ch);
+    TShiftState Shift;
+    uint16_t K = 0;
+    if (Ch >= '0' && Ch <= '9') K = uint16_t(Ch);
+    else if (Ch >= 'a' && Ch <= 'z') K = uint16_t(Ch - 'a' + 'A');
+    else if (Ch >= 'A' && Ch <= 'Z') { K = uint16_t(Ch); Shift.Include(ssShift); }
+    else if (Ch == ' ') K = VK_SPACE;
+    else if (Ch == '\r' || Ch == '\n') K = VK_RETURN;
+    else if (Ch == '\t') K = VK_TAB;
+    else if (Ch == '\b') K = VK_BACK;
+    else if (Ch == 27) K = VK_ESCAPE;
+    else if (Ch == '*') K = VK_MULTIPLY;
+    else if (Ch == '+') K = VK_ADD;
+    else if (Ch == '-') K = 0xBD;  // the minus key of the main block
+    else if (Ch == '/') K = VK_DIVIDE;
+    else if (Ch == '.') K = 0xBE;
+    else if (Ch == ',') K = 0xBC;
+    if (U < 32) {
+      KeyDown(K, Shift);
+      KeyUp(K, Shift);
+    } else {
+      if (K) KeyDown(K, Shift);
+      Char(Ch);
+      if (K) KeyUp(K, Shift);
+    }
+  }
+}
+
+void THeadless::Call(std::function<void()> Fn) {
+  FQueue.push_back({[Fn = std::move(Fn)](TBackendEvent&) {
+    Fn();
+    return false;
+  }});
+}
+
+void THeadless::PostAdvance(uint32_t Ms) {
+  FQueue.push_back({[this, Ms](TBackendEvent&) {
+    FClock += Ms;
+    return false;
+  }});
+}
+
+void THeadless::CloseRequest(TCustomForm* F) {
+  auto G = std::make_shared<TObjectGuard>(F);
+  FQueue.push_back({[G](TBackendEvent& E) {
+    if (!G->Alive()) return false;
+    E.Type = TBackendEventType::Close;
+    E.Window = static_cast<TCustomForm*>(G->Get())->WindowId();
+    return E.Window != 0;
+  }});
+}
+
+void THeadless::PostRaw(const TBackendEvent& Raw) {
+  FQueue.push_back({[Raw](TBackendEvent& E) {
+    E = Raw;
+    return true;
+  }});
+}
+
+void THeadless::RunUntilIdle() {
+  do Application->ProcessMessages();
+  while (!FQueue.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events.
+bool THeadless::PollEvent(TBackendEvent& E) {
+  while (!FQueue.empty()) {
+    TStep S = std::move(FQueue.front());
+    FQueue.pop_front();
+    E = TBackendEvent{};
+    E.Time = FClock;
+    if (S.Make(E)) {
+      E.Time = FClock;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool THeadless::WaitEvent(TBackendEvent& E, int32_t) {
+  if (PollEvent(E)) return true;
+  throw EHeadlessStarved("the headless script ran out while a loop waits for input");
+}
+
+void THeadless::Sleep(uint32_t Ms) {
+  auto Shot = std::make_shared<TBitmap>();
+  ComposeScreen(*Shot);
+  FSleeps.push_back({Ms, Shot});
+  FClock += Ms;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows.
+TWindowId THeadless::CreateWindow(const TWindowParams& P) {
+  TWindowId Id = FNextId++;
+  TWindow& W = FWindows[Id];
+  W.Params = P;
+  W.Pixels.SetSize(P.ClientWidth, P.ClientHeight);
+  FZOrder.push_back(Id);
+  return Id;
+}
+
+void THeadless::DestroyWindow(TWindowId Id) {
+  FWindows.erase(Id);
+  FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), Id), FZOrder.end());
+  if (FFocus == Id) FFocus = 0;
+}
+
+void THeadless::ShowWindow(TWindowId Id, bool Visible) {
+  auto It = FWindows.find(Id);
+  if (It == FWindows.end()) return;
+  It->second.Visible = Visible;
+  if (Visible) {
+    FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), Id), FZOrder.end());
+    FZOrder.push_back(Id);
+  }
+}
+
+void THeadless::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, int32_t CW, int32_t CH) {
+  auto It = FWindows.find(Id);
+  if (It == FWindows.end()) return;
+  TWindow& W = It->second;
+  W.Params.Left = Left;
+  W.Params.Top = Top;
+  if (CW != W.Params.ClientWidth || CH != W.Params.ClientHeight) {
+    W.Params.ClientWidth = CW;
+    W.Params.ClientHeight = CH;
+    W.Pixels.SetSize(CW, CH);
+  }
+}
+
+void THeadless::SetWindowTitle(TWindowId Id, const std::string& Title) {
+  if (auto It = FWindows.find(Id); It != FWindows.end()) It->second.Params.Title = Title;
+}
+
+void THeadless::SetTransientFor(TWindowId Id, TWindowId Owner) {
+  if (auto It = FWindows.find(Id); It != FWindows.end()) It->second.Params.Owner = Owner;
+}
+
+TPoint THeadless::OriginOf(const TWindow& W) const {
+  if (W.Params.Borderless) return {W.Params.Left, W.Params.Top};
+  return {W.Params.Left + kFrameWidth, W.Params.Top + kFrameWidth + kCaptionHeight};
+}
+
+TPoint THeadless::ClientOrigin(TWindowId Id) {
+  auto It = FWindows.find(Id);
+  return It == FWindows.end() ? TPoint{} : OriginOf(It->second);
+}
+
+void THeadless::Present(TWindowId Id, const TSurface& B, const TRect& R) {
+  auto It = FWindows.find(Id);
+  if (It == FWindows.end()) return;
+  TBitmap& P = It->second.Pixels;
+  TSurface D = P.Surface();
+  TRect C;
+  if (!IntersectRect(C, R, Rect(0, 0, std::min(D.Width, B.Width), std::min(D.Height, B.Height)))) return;
+  for (int32_t Y = C.Top; Y < C.Bottom; ++Y)
+    std::copy(B.Pixels + Y * B.Stride + C.Left, B.Pixels + Y * B.Stride + C.Right, D.Pixels + Y * D.Stride + C.Left);
+}
+
+void THeadless::SetCursor(TWindowId Id, int16_t Cursor) {
+  if (auto It = FWindows.find(Id); It != FWindows.end()) It->second.Cursor = Cursor;
+}
+
+bool THeadless::ToWindow(TPoint S, TBackendEvent& E) const {
+  for (auto It = FZOrder.rbegin(); It != FZOrder.rend(); ++It) {
+    const TWindow& W = FWindows.at(*It);
+    if (!W.Visible) continue;
+    TPoint O = OriginOf(W);
+    if (Bounds(O.X, O.Y, W.Params.ClientWidth, W.Params.ClientHeight).Contains(S)) {
+      E.Window = *It;
+      E.X = S.X - O.X;
+      E.Y = S.Y - O.Y;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+TColor THeadless::FormPixel(const TCustomForm* F, int32_t X, int32_t Y) const {
+  if (!F) return -1;
+  auto It = FWindows.find(F->WindowId());
+  if (It == FWindows.end() || !It->second.Visible) return -1;
+  const TBitmap& P = It->second.Pixels;
+  if (X < 0 || Y < 0 || X >= P.Width() || Y >= P.Height()) return -1;
+  TSurface S = P.Surface();
+  return PixelToColor(S.Pixels[Y * S.Stride + X]);
+}
+
+void THeadless::ComposeScreen(TBitmap& Out) const {
+  Out.SetSize(FScreenW, FScreenH);
+  TSurface D = Out.Surface();
+  uint32_t Desk = ColorToPixel(DesktopColor);
+  std::fill(D.Pixels, D.Pixels + size_t(D.Stride) * size_t(D.Height), Desk);
+  auto Fill = [&](const TRect& R, uint32_t P) {
+    TRect C;
+    if (!IntersectRect(C, R, Rect(0, 0, D.Width, D.Height))) return;
+    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(D.Pixels + Y * D.Stride + C.Left, D.Pixels + Y * D.Stride + C.Right, P);
+  };
+  for (TWindowId Id : FZOrder) {
+    const TWindow& W = FWindows.at(Id);
+    if (!W.Visible) continue;
+    TPoint O = OriginOf(W);
+    if (!W.Params.Borderless) {
+      // A plain frame and caption bar standing in for the window manager's decoration.
+      Fill(Rect(W.Params.Left, W.Params.Top, O.X + W.Params.ClientWidth + kFrameWidth, O.Y + W.Params.ClientHeight + kFrameWidth),
+           ColorToPixel(clBtnFace));
+      Fill(Rect(O.X, W.Params.Top + kFrameWidth, O.X + W.Params.ClientWidth, O.Y - 1), ColorToPixel(clActiveCaption));
+    }
+    TSurface S = W.Pixels.Surface();
+    for (int32_t Y = 0; Y < S.Height; ++Y)
+      for (int32_t X = 0; X < S.Width; ++X) {
+        int32_t DX = O.X + X, DY = O.Y + Y;
+        if (DX >= 0 && DY >= 0 && DX < D.Width && DY < D.Height) D.Pixels[DY * D.Stride + DX] = S.Pixels[Y * S.Stride + X];
+      }
+  }
+}
+
+TColor THeadless::ScreenPixel(int32_t X, int32_t Y) const {
+  if (X < 0 || Y < 0 || X >= FScreenW || Y >= FScreenH) return -1;
+  TBitmap B;
+  ComposeScreen(B);
+  return PixelToColor(B.Surface().Pixels[Y * B.Surface().Stride + X]);
+}
+
+bool THeadless::SaveScreenPNG(const std::string& FileName) const {
+  TBitmap B;
+  ComposeScreen(B);
+  return B.SaveToPNG(FileName);
+}
+
+int16_t THeadless::CursorOf(const TCustomForm* F) const {
+  if (!F) return 0;
+  auto It = FWindows.find(F->WindowId());
+  return It == FWindows.end() ? int16_t(0) : It->second.Cursor;
+}
+
+bool THeadless::WindowVisible(TWindowId Id) const {
+  auto It = FWindows.find(Id);
+  return It != FWindows.end() && It->second.Visible;
+}
