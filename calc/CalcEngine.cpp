@@ -1,0 +1,114 @@
+#include "calc/CalcEngine.h"
+
+#include <limits>
+#include <utility>
+
+#include "platform/sysutils/FloatOps.h"
+#include "platform/sysutils/SysUtils.h"
+
+int32_t EntryCount = 0;
+double Accumulator = 0.0;
+char PendingOp = 0;
+bool EqualsLast = false;
+
+namespace {
+
+// Only zero versus non-zero is ever tested, so the count stops at its maximum rather than wrap.
+int32_t Counted(int32_t Count) {
+  return Count < std::numeric_limits<int32_t>::max() ? Count + 1 : Count;
+}
+
+// The Accumulator after applying PendingOp to it and the right operand read from Text (with no
+// pending operator it takes the operand). Computed in extended precision, rounded into a double.
+double ApplyPending(const std::string& Text) {
+  const long double b = StrToFloat(Text);
+  const long double acc = Accumulator;
+  long double r;
+  switch (PendingOp) {
+    case '*': r = FMul(b, acc); break;
+    case '+': r = FAdd(b, acc); break;
+    case '-': r = FSub(acc, b); break;
+    case '/': r = FDiv(acc, b); break;
+    default: r = b; break;
+  }
+  return FToDouble(r);
+}
+
+// The main display after a digit or separator key k (already mapped to the separator).
+std::string EnteredText(const std::string& T, char k, char sep) {
+  if (EntryCount == 0) return std::string(1, k);
+  if (T == "0") return k == sep ? std::string{'0', sep} : std::string(1, k);
+  if (k != sep) return T + k;
+  if (T.find(sep) != std::string::npos) return T;
+  return T + sep;
+}
+
+}  // namespace
+
+void CalcKey(char Key, std::string& MainDisplay, std::string& HistoryLine) {
+  const std::string T = MainDisplay;
+  const char sep = DecimalSeparator;
+  EqualsLast = Key == '=';
+
+  switch (Key) {
+    case '+':
+    case '-':
+    case '*':
+    case '/': {
+      const double acc = ApplyPending(T);
+      std::string history = FloatToStr(acc) + ' ' + Key;
+      Accumulator = acc;
+      HistoryLine = std::move(history);
+      MainDisplay = "0";
+      EntryCount = Counted(EntryCount);
+      PendingOp = Key;
+      break;
+    }
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+    case '.': {
+      if (EntryCount == 0) HistoryLine.clear();
+      std::string text = EnteredText(T, Key == '.' ? sep : Key, sep);
+      MainDisplay = std::move(text);
+      EntryCount = Counted(EntryCount);
+      break;
+    }
+    case '=': {
+      if (PendingOp == 0) {
+        HistoryLine.clear();
+        break;
+      }
+      const double acc = ApplyPending(T);
+      std::string history = HistoryLine + ' ' + T + " =";
+      std::string display = FloatToStr(acc);
+      Accumulator = acc;
+      HistoryLine = std::move(history);
+      MainDisplay = std::move(display);
+      PendingOp = 0;
+      EntryCount = 0;
+      break;
+    }
+    case 'i':
+    case 's': {
+      const double acc = FToDouble(Key == 'i' ? FDiv(1.0L, Accumulator) : FSqrt(Accumulator));
+      std::string display = FloatToStr(acc);
+      Accumulator = acc;
+      MainDisplay = std::move(display);
+      EntryCount = 0;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CalcReset(std::string& MainDisplay, std::string& HistoryLine) {
+  EntryCount = 0;
+  Accumulator = 0.0;
+  MainDisplay = "0";
+  HistoryLine.clear();
+  PendingOp = 0;
+  EqualsLast = false;
+}
+
+void CalcClearEntry(std::string& MainDisplay) { MainDisplay = "0"; }

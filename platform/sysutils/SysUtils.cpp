@@ -1,0 +1,422 @@
+#include "platform/sysutils/SysUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <string_view>
+#include <vector>
+
+char DecimalSeparator = '.';
+char ThousandSeparator = ',';
+
+// ---------------------------------------------------------------------------------------------
+// Locale
+
+namespace {
+
+// One 8-bit character for a locale's separator text, or 0 when it has none. The text is in the
+// locale's character set: a single byte stands for itself; in UTF-8, code points up to U+00FF keep
+// their Latin-1 (and so Windows-1252) byte, and the narrow and thin spaces some locales group
+// digits with become the no-break space 0xA0.
+char SeparatorChar(const char* Text) {
+  if (Text == nullptr || Text[0] == '\0') return 0;
+  const auto* u = reinterpret_cast<const unsigned char*>(Text);
+  if (u[1] == '\0') return static_cast<char>(u[0]);
+  if (u[2] == '\0' && (u[0] & 0xE0) == 0xC0 && (u[1] & 0xC0) == 0x80) {
+    unsigned cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+    return cp <= 0xFF ? static_cast<char>(cp) : 0;
+  }
+  if (u[3] == '\0' && u[0] == 0xE2 && u[1] == 0x80 && (u[2] == 0xAF || u[2] == 0x89))
+    return static_cast<char>(0xA0);  // U+202F narrow no-break space, U+2009 thin space
+  return 0;
+}
+
+}  // namespace
+
+void InitLocaleSeparators() {
+  DecimalSeparator = '.';
+  ThousandSeparator = ',';
+  locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return;
+  const char dec = SeparatorChar(nl_langinfo_l(RADIXCHAR, loc));
+  const char thou = SeparatorChar(nl_langinfo_l(THOUSEP, loc));
+  freelocale(loc);
+  if (dec != 0) DecimalSeparator = dec;
+  if (thou != 0 && thou != DecimalSeparator)
+    ThousandSeparator = thou;
+  else if (ThousandSeparator == DecimalSeparator)
+    ThousandSeparator = DecimalSeparator == ',' ? '.' : ',';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimal digits of an extended value
+
+namespace {
+
+// A finite non-negative value as 0.Digits x 10^Exponent: Digits has no leading or trailing
+// zeros; a zero has no digits and Exponent 0.
+struct TDecimal {
+  std::string Digits;
+  long long Exponent = 0;
+};
+
+// The value's first Precision + 1 significant digits, printed by glibc's exact binary-to-decimal
+// conversion (rounded to nearest at the last printed digit), trailing zeros dropped.
+TDecimal PrintedDigits(long double Magnitude, int Precision) {
+  TDecimal d;
+  if (Magnitude == 0) return d;
+  std::string buf(static_cast<size_t>(Precision) + 32, '\0');
+  const int len = std::snprintf(buf.data(), buf.size(), "%.*Le", Precision, Magnitude);
+  if (len <= 0 || static_cast<size_t>(len) >= buf.size()) return d;  // cannot happen
+  const size_t e = buf.find('e');
+  if (e == std::string::npos) return d;
+  d.Digits.reserve(static_cast<size_t>(Precision) + 1);
+  for (size_t p = 0; p < e; ++p)  // skips the radix character, whatever it is
+    if (buf[p] >= '0' && buf[p] <= '9') d.Digits += buf[p];
+  d.Exponent = std::strtol(buf.c_str() + e + 1, nullptr, 10) + 1;
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  if (d.Digits.empty()) d.Exponent = 0;
+  return d;
+}
+
+// A precision at which PrintedDigits is exact: the value is m x 2^e with m odd, so its decimal
+// expansion has the digits of the integer m x 2^e (e >= 0) or of m x 5^-e (e < 0).
+int ExactPrecision(long double Magnitude) {
+  int e = 0;
+  const long double f = std::frexp(Magnitude, &e);
+  uint64_t m = static_cast<uint64_t>(std::ldexp(f, 64));
+  e -= 64;
+  const int zeros = __builtin_ctzll(m);
+  m >>= zeros;
+  e += zeros;
+  const double digits = std::log10(static_cast<double>(m)) + (e >= 0 ? e * 0.30103 : -e * 0.69898);
+  return static_cast<int>(digits) + 3;
+}
+
+// The decimal digits of a finite non-negative value, enough to round it to Keep significant
+// digits exactly as its exact value would round: 81 digits decide unless the digits after the
+// first Keep read as a half as far as printed ("50...0" or "49...9"); then it is printed in full.
+TDecimal ExactDigits(long double Magnitude, long long Keep) {
+  constexpr int Short = 80;
+  TDecimal d = PrintedDigits(Magnitude, Short);
+  if (Keep < 0 || Keep >= Short || Keep >= static_cast<long long>(d.Digits.size())) return d;
+  std::string tail = d.Digits.substr(static_cast<size_t>(Keep));
+  tail.resize(Short + 1 - static_cast<size_t>(Keep), '0');  // the dropped trailing zeros
+  const bool nearHalf = (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos) ||
+                        (tail[0] == '4' && tail.find_first_not_of('9', 1) == std::string::npos);
+  return nearHalf ? PrintedDigits(Magnitude, ExactPrecision(Magnitude)) : d;
+}
+
+// Rounds to Keep significant digits (Keep <= 0 rounds at or above the first digit), halves away
+// from zero, and drops trailing zeros.
+void RoundDigits(TDecimal& d, long long Keep) {
+  if (Keep >= static_cast<long long>(d.Digits.size())) return;
+  const bool up = Keep >= 0 && d.Digits[Keep] >= '5';
+  d.Digits.resize(Keep > 0 ? static_cast<size_t>(Keep) : 0);
+  if (up) {
+    while (!d.Digits.empty() && d.Digits.back() == '9') d.Digits.pop_back();
+    if (d.Digits.empty()) {
+      d.Digits = "1";
+      d.Exponent += 1;
+    } else {
+      d.Digits.back() += 1;
+    }
+  }
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  if (d.Digits.empty()) d.Exponent = 0;
+}
+
+[[noreturn]] void RaiseConvertError(const std::string& S) {
+  throw EConvertError("'" + S + "' is not a valid floating point value");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// StrToFloat
+
+long double StrToFloat(const std::string& S) {
+  const size_t n = S.size();
+  size_t i = 0;
+  while (i < n && S[i] == ' ') ++i;
+
+  // The accepted text rewritten for strtold: sign, digits '.' digits, 'e' sign digits.
+  std::string clean;
+  clean.reserve(n + 4);
+  if (i < n && (S[i] == '+' || S[i] == '-')) clean += S[i++];
+  const size_t intBegin = i;
+  while (i < n && IsDigit(S[i])) ++i;
+  const size_t intEnd = i;
+  bool separator = false;
+  if (i < n && S[i] == DecimalSeparator) {
+    separator = true;
+    ++i;
+  }
+  const size_t fracBegin = i;
+  while (i < n && IsDigit(S[i])) ++i;
+  const size_t fracEnd = i;
+  if (intBegin == intEnd && fracBegin == fracEnd && !separator) RaiseConvertError(S);
+
+  const auto digitsOrZero = [&S](size_t Begin, size_t End) {
+    return Begin == End ? std::string_view("0") : std::string_view(S).substr(Begin, End - Begin);
+  };
+  clean += digitsOrZero(intBegin, intEnd);
+  clean += '.';
+  clean += digitsOrZero(fracBegin, fracEnd);
+
+  if (i < n && (S[i] == 'E' || S[i] == 'e')) {
+    ++i;
+    clean += 'e';
+    if (i < n && (S[i] == '+' || S[i] == '-')) clean += S[i++];
+    const size_t expBegin = i;
+    while (i < n && IsDigit(S[i])) ++i;
+    if (i == expBegin) RaiseConvertError(S);
+    clean.append(S, expBegin, i - expBegin);
+  }
+  while (i < n && S[i] == ' ') ++i;
+  if (i != n) RaiseConvertError(S);
+
+  char* end = nullptr;
+  errno = 0;
+  const locale_t c = CLocale();
+  const long double v = c != static_cast<locale_t>(nullptr) ? strtold_l(clean.c_str(), &end, c)
+                                                             : std::strtold(clean.c_str(), &end);
+  // Overflow gives an infinity; underflow (a denormal or zero with ERANGE) is accepted.
+  if (end != clean.c_str() + clean.size() || std::isinf(v)) RaiseConvertError(S);
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FloatToStr
+
+std::string FloatToStr(long double Value) {
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value > 0 ? "INF" : "-INF";
+  if (Value == 0) return "0";
+
+  TDecimal d = ExactDigits(std::fabs(Value), 15);
+  RoundDigits(d, 15);
+  const std::string& digits = d.Digits;
+  const long long count = static_cast<long long>(digits.size());
+  const long long e = d.Exponent;
+
+  std::string s;
+  if (Value < 0) s += '-';
+  if (e >= -3 && e <= 15) {
+    if (e <= 0) {
+      s += '0';
+      s += DecimalSeparator;
+      s.append(static_cast<size_t>(-e), '0');
+      s += digits;
+    } else if (count <= e) {
+      s += digits;
+      s.append(static_cast<size_t>(e - count), '0');
+    } else {
+      s.append(digits, 0, static_cast<size_t>(e));
+      s += DecimalSeparator;
+      s.append(digits, static_cast<size_t>(e));
+    }
+  } else {
+    s += digits[0];
+    if (count > 1) {
+      s += DecimalSeparator;
+      s.append(digits, 1);
+    }
+    s += 'E';
+    const long long x = e - 1;
+    if (x < 0) s += '-';
+    s += std::to_string(x < 0 ? -x : x);
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FormatFloat
+
+namespace {
+
+constexpr long long MaxShownDigits = 18;
+
+// Splits a mask into at most three sections at the ';' outside quotes.
+std::vector<std::string_view> SplitSections(std::string_view Format) {
+  std::vector<std::string_view> sections;
+  size_t begin = 0;
+  for (size_t i = 0; i < Format.size() && sections.size() < 3; ++i) {
+    const char c = Format[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = Format.find(c, i + 1);
+      i = close == std::string_view::npos ? Format.size() : close;
+    } else if (c == ';') {
+      sections.push_back(Format.substr(begin, i - begin));
+      begin = i + 1;
+    }
+  }
+  if (sections.size() < 3) sections.push_back(Format.substr(std::min(begin, Format.size())));
+  return sections;
+}
+
+struct TToken {
+  enum TKind { tkDigit, tkPoint, tkExponent, tkLiteral } Kind;
+  char Char = 0;             // tkDigit: '0' or '#'; tkExponent: 'E' or 'e'
+  bool FractionPart = false; // tkDigit: after the decimal point
+  bool PlusSign = false;     // tkExponent: "E+" writes '+' for a non-negative exponent
+  long long MinDigits = 0;   // tkExponent: the number of '0's after the sign
+  std::string_view Text;     // tkLiteral
+};
+
+// Formats a non-negative value through one non-empty section.
+std::string FormatSection(std::string_view Section, long double Magnitude) {
+  std::vector<TToken> tokens;
+  long long intCount = 0, firstIntZero = -1, fracCount = 0, lastFracZero = 0;
+  bool point = false, thousands = false, scientific = false;
+
+  for (size_t i = 0; i < Section.size(); ++i) {
+    const char c = Section[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = Section.find(c, i + 1);
+      const size_t end = close == std::string_view::npos ? Section.size() : close;
+      tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i + 1, end - i - 1)});
+      i = end;
+    } else if (scientific) {
+      tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
+    } else if (c == '0' || c == '#') {
+      if (point) {
+        ++fracCount;
+        if (c == '0') lastFracZero = fracCount;
+      } else {
+        if (c == '0' && firstIntZero < 0) firstIntZero = intCount;
+        ++intCount;
+      }
+      tokens.push_back({TToken::tkDigit, c, point, false, 0, {}});
+    } else if (c == '.' && !point) {
+      point = true;
+      tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
+    } else if (c == ',') {
+      thousands = true;
+    } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
+               (Section[i + 1] == '+' || Section[i + 1] == '-')) {
+      scientific = true;
+      TToken t{TToken::tkExponent, c, false, Section[i + 1] == '+', 0, {}};
+      i += 1;
+      while (i + 1 < Section.size() && Section[i + 1] == '0') {
+        ++t.MinDigits;
+        ++i;
+      }
+      tokens.push_back(t);
+    } else {
+      tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
+    }
+  }
+
+  // The digits to show: first to at most 18 significant digits, then at the last shown place.
+  TDecimal d = ExactDigits(Magnitude, MaxShownDigits);
+  RoundDigits(d, MaxShownDigits);
+  const long long minInt = firstIntZero < 0 ? 0 : intCount - firstIntZero;
+  long long pointPos;  // digits before the decimal point within d.Digits
+  long long exponent = 0;
+  if (scientific) {
+    // The mantissa has as many integer digits as '0' placeholders, at least one when the mask
+    // has any integer placeholder.
+    const long long intWanted = intCount == 0 ? 0 : std::max(minInt, 1LL);
+    RoundDigits(d, std::max(intWanted + fracCount, 1LL));
+    pointPos = intWanted;
+    if (!d.Digits.empty()) exponent = d.Exponent - intWanted;
+  } else {
+    RoundDigits(d, d.Exponent + fracCount);
+    pointPos = d.Exponent;
+  }
+  const std::string& digits = d.Digits;
+  const long long count = static_cast<long long>(digits.size());
+
+  // The integer digits, padded with zeros to the '0' placeholders.
+  std::string intDigits;
+  if (pointPos > 0) {
+    intDigits.assign(digits, 0, static_cast<size_t>(std::min(pointPos, count)));
+    if (count < pointPos) intDigits.append(static_cast<size_t>(pointPos - count), '0');
+  }
+  if (static_cast<long long>(intDigits.size()) < minInt)
+    intDigits.insert(0, static_cast<size_t>(minInt) - intDigits.size(), '0');
+  const long long intLen = static_cast<long long>(intDigits.size());
+  // Fraction places shown: up to the last '0' placeholder or the last non-zero digit.
+  const long long fracShown = std::min(fracCount, std::max(lastFracZero, count - pointPos));
+
+  std::string out;
+  out.reserve(Section.size() + static_cast<size_t>(intLen + intLen / 3) + 8);
+  // Writes the integer digit at Place (0 = units) and the thousands separator after it.
+  auto putIntDigit = [&](long long Place) {
+    out += intDigits[static_cast<size_t>(intLen - 1 - Place)];
+    if (thousands && !scientific && Place > 0 && Place % 3 == 0) out += ThousandSeparator;
+  };
+  long long intIndex = 0, fracIndex = 0;
+  for (const TToken& t : tokens) {
+    switch (t.Kind) {
+      case TToken::tkDigit:
+        if (!t.FractionPart) {
+          const long long place = intCount - 1 - intIndex;
+          if (intIndex == 0)  // the first placeholder takes the digits no placeholder has room for
+            for (long long p = intLen - 1; p > place; --p) putIntDigit(p);
+          if (place < intLen) putIntDigit(place);
+          ++intIndex;
+        } else {
+          ++fracIndex;
+          if (fracIndex <= fracShown) {
+            const long long at = pointPos + fracIndex - 1;
+            out += at >= 0 && at < count ? digits[static_cast<size_t>(at)] : '0';
+          }
+        }
+        break;
+      case TToken::tkPoint:
+        if (intCount == 0)
+          for (long long p = intLen - 1; p >= 0; --p) putIntDigit(p);
+        if (fracShown > 0) out += DecimalSeparator;
+        break;
+      case TToken::tkExponent: {
+        out += t.Char;
+        if (exponent < 0)
+          out += '-';
+        else if (t.PlusSign)
+          out += '+';
+        const std::string x = std::to_string(exponent < 0 ? -exponent : exponent);
+        if (static_cast<long long>(x.size()) < t.MinDigits)
+          out.append(static_cast<size_t>(t.MinDigits - static_cast<long long>(x.size())), '0');
+        out += x;
+        break;
+      }
+      case TToken::tkLiteral:
+        out += t.Text;
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatFloat(const std::string& Format, long double Value) {
+  if (!std::isfinite(Value)) return FloatToStr(Value);
+  const std::vector<std::string_view> sections = SplitSections(Format);
+  std::string_view section = sections[0];
+  bool minus = false;
+  if (Value == 0 && sections.size() > 2 && !sections[2].empty())
+    section = sections[2];
+  else if (Value < 0 && sections.size() > 1 && !sections[1].empty())
+    section = sections[1];
+  else if (Value < 0)
+    minus = true;
+  if (section.empty()) return FloatToStr(Value);
+  std::string s = FormatSection(section, std::fabs(Value));
+  return minus ? "-" + s : s;
+}

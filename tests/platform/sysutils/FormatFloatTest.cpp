@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/sysutils/SysUtils.h"
+#include "tests/platform/sysutils/SeparatorGuard.h"
+
+namespace {
+
+struct TCase {
+  std::string Format;
+  long double Value;
+  std::string Text;
+};
+
+void ExpectAll(const TCase* Begin, const TCase* End) {
+  for (const TCase* c = Begin; c != End; ++c)
+    EXPECT_EQ(FormatFloat(c->Format, c->Value), c->Text)
+        << "FormatFloat(\"" << c->Format << "\", " << static_cast<double>(c->Value) << ")";
+}
+
+template <size_t N>
+void ExpectAll(const TCase (&Cases)[N]) {
+  ExpectAll(Cases, Cases + N);
+}
+
+}  // namespace
+
+TEST(FormatFloat, TheDefaultDisplayMask) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0.00;(0.00)", 0.0L, "0.00"},
+      {"0.00;(0.00)", 1.5L, "1.50"},
+      {"0.00;(0.00)", 1234.5L, "1234.50"},
+      {"0.00;(0.00)", -1.5L, "(1.50)"},
+      {"0.00;(0.00)", 1.234L, "1.23"},
+      {"0.00;(0.00)", 36.0L, "36.00"},
+      {"0.00;(0.00)", -0.0L, "0.00"},         // negative zero is a zero: no parentheses
+      {"0.00;(0.00)", -0.001L, "(0.00)"},     // rounds to zero but stays negative
+      {"0.00;(0.00)", 0.125L, "0.13"},        // an exact half goes away from zero
+      {"0.00;(0.00)", -0.125L, "(0.13)"},
+      {"0.00;(0.00)", 1e20L, "100000000000000000000.00"},
+  };
+  ExpectAll(cases);
+}
+
+TEST(FormatFloat, DigitPlaceholders) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0", 0.0L, "0"},
+      {"0", 2.5L, "3"},
+      {"0", 0.4L, "0"},
+      {"0", 12345.0L, "12345"},           // more digits than placeholders: all of them
+      {"0000", 12.0L, "0012"},
+      {"#", 0.0L, ""},                    // '#' writes no insignificant zero
+      {"#", 0.5L, "1"},
+      {"##0", 5.0L, "5"},
+      {"#0#", 5.0L, "05"},                // zeros from the first '0' on
+      {"#.##", 0.5L, ".5"},
+      {"#.##", 1.0L, "1"},                // no fractional digit: no decimal point
+      {"0.##", 1.5L, "1.5"},
+      {"0.##", 1.004L, "1"},
+      {"0.#0", 1.5L, "1.50"},             // places up to the last '0' are written
+      {"0.000", 1.0L / 3.0L, "0.333"},
+      {"0.00", 0.005L, "0.01"},
+      {"0.00", 0.00499L, "0.00"},
+      {".00", 12.5L, "12.50"},            // no integer placeholder: the integer digits still show
+      {".00", 0.5L, ".50"},
+      {"0.", 5.0L, "5"},
+      {"000-00-0000", 123456789.0L, "123-45-6789"},  // placeholders take digits across literals
+      {"0.00", 999.995L, "1000.00"},
+  };
+  ExpectAll(cases);
+  // A text read with StrToFloat rounds as written, whatever its binary image.
+  EXPECT_EQ(FormatFloat("0.00", StrToFloat("1.005")), "1.01");
+  EXPECT_EQ(FormatFloat("0.00", StrToFloat("2.675")), "2.68");
+  EXPECT_EQ(FormatFloat("0", StrToFloat("-0.5")), "-1");
+}
+
+TEST(FormatFloat, AtMostEighteenSignificantDigits) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0", 123456789012345678901234.0L, "123456789012345679000000"},
+      {"0.000000000000000000000000", 1.0L / 3.0L, "0.333333333333333333000000"},
+      {"#.########################", 1.0L / 3.0L, ".333333333333333333"},
+      {"0", 1e25L, "10000000000000000000000000"},
+      {"0.00", 1e-30L, "0.00"},
+  };
+  ExpectAll(cases);
+  // The largest extended value: 4933 integer digits, 18 significant.
+  const std::string big = FormatFloat("0", std::numeric_limits<long double>::max());
+  EXPECT_EQ(big.size(), 4933u);
+  EXPECT_EQ(big.substr(0, 19), "1189731495357231770");
+  EXPECT_EQ(big.find_first_not_of('0', 18), std::string::npos);
+}
+
+TEST(FormatFloat, ThousandsSeparators) {
+  TSeparatorGuard sep('.', ',');
+  const TCase cases[] = {
+      {"#,##0.00", 1234567.891L, "1,234,567.89"},
+      {"#,##0", 0.0L, "0"},
+      {"#,##0", 999.0L, "999"},
+      {"#,##0", 1000.0L, "1,000"},
+      {"#,##0", 999999.5L, "1,000,000"},
+      {"#,##0", -1234.0L, "-1,234"},
+      {"0,000", 5.0L, "0,005"},
+      {"0,", 1234567.0L, "1,234,567"},   // where the ',' stands does not matter
+      {"$#,##0.00", 1234.5L, "$1,234.50"},
+      {"#,##0.00", 0.5L, "0.50"},
+      {",.00", 1234.5L, "1,234.50"},
+  };
+  ExpectAll(cases);
+}
+
+TEST(FormatFloat, SeparatorsComeFromTheGlobals) {
+  TSeparatorGuard sep(',', '.');
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234567.891L), "1.234.567,89");
+  EXPECT_EQ(FormatFloat("0.00;(0.00)", -1.5L), "(1,50)");
+  EXPECT_EQ(FormatFloat("0.00E+00", 12345.0L), "1,23E+04");
+  EXPECT_EQ(FormatFloat("", 0.5L), "0,5");
+  DecimalSeparator = '.';
+  ThousandSeparator = '\xA0';
+  EXPECT_EQ(FormatFloat("#,##0", 1234.0L), "1\xA0" "234");
+}
+
+TEST(FormatFloat, ScientificNotation) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0.00E+00", 12345.0L, "1.23E+04"},
+      {"0.00E+00", 0.00012345L, "1.23E-04"},
+      {"0.00E+00", 0.0L, "0.00E+00"},
+      {"0.00E+00", -12345.0L, "-1.23E+04"},
+      {"0.00E+00", 9.995L, "1.00E+01"},    // the rounding carries into the exponent
+      {"0.00E-00", 12345.0L, "1.23E04"},   // 'E-' writes only a negative sign
+      {"0.00E-00", 0.012345L, "1.23E-02"},
+      {"0.0e+0", 12345.0L, "1.2e+4"},
+      {"0.0e-0", 12345.0L, "1.2e4"},
+      {"0.0E+0", 1e100L, "1.0E+100"},      // the exponent takes the digits it needs
+      {"0E+0", 5.0L, "5E+0"},
+      {"00.0E+00", 12345.0L, "12.3E+03"},  // two integer placeholders, two integer digits
+      {"#.##E+00", 1.5L, "1.5E+00"},
+      {"##0.0E+0", 12345.0L, "1.2E+4"},    // integer digits: as many as the '0's
+      {".00E+00", 12345.0L, ".12E+05"},
+      {"0.00E+0000", 12345.0L, "1.23E+0004"},
+      {"#,##0.00E+00", 12345.0L, "1.23E+04"},  // no thousands separators in scientific
+      {"0.0E", 5.0L, "5.0E"},              // 'E' without a sign is a literal
+      {"0.0E+00 m", 12345.0L, "1.2E+04 m"},
+  };
+  ExpectAll(cases);
+}
+
+TEST(FormatFloat, SectionsAndFallbacks) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0.00;(0.00);'zero'", 0.0L, "zero"},
+      {"0.00;(0.00);'zero'", -0.0L, "zero"},
+      {"0.00;(0.00);'zero'", 0.001L, "0.00"},    // only an exact zero picks the zero section
+      {"0.00;(0.00);'zero'", -0.001L, "(0.00)"},
+      {"0.00;(0.00);'zero'", 2.0L, "2.00"},
+      {"0.00;(0.00);'zero'", -2.0L, "(2.00)"},
+      {"0.00;-0.00", -2.0L, "-2.00"},
+      {"0.00", -2.0L, "-2.00"},                   // no negative section: the first gets a '-'
+      {"0.00", -0.001L, "-0.00"},
+      {"0.00;", -2.0L, "-2.00"},                  // an empty section falls back to the first
+      {"0.00;;", 0.0L, "0.00"},
+      {"0.00;(0.00);", 0.0L, "0.00"},
+      {";(0.00)", -2.0L, "(2.00)"},
+      {";(0.00)", 2.5L, "2.5"},                   // an empty first section: general format
+      {";", 2.5L, "2.5"},
+      {";", -2.5L, "-2.5"},
+      {"", 1234.5L, "1234.5"},
+      {"", -1.0L / 3.0L, "-0.333333333333333"},
+      {"", 1e-5L, "1E-5"},
+      {"0;0;0;extra", 7.0L, "7"},                 // a fourth section is ignored
+      {"0;0;0;extra", 0.0L, "0"},
+      {"'pos';'neg';'zero'", 3.0L, "pos"},        // sections without placeholders are text
+      {"'pos';'neg';'zero'", -3.0L, "neg"},
+      {"'pos'", -3.0L, "-pos"},
+  };
+  ExpectAll(cases);
+}
+
+TEST(FormatFloat, Literals) {
+  TSeparatorGuard sep('.');
+  const TCase cases[] = {
+      {"0 kg", 5.0L, "5 kg"},
+      {"$0.00", 5.0L, "$5.00"},
+      {"$0.00", -5.0L, "-$5.00"},
+      {"\"0.00\"0", 5.0L, "0.005"},            // quoted placeholders are text
+      {"'#,##0'0", 5.0L, "#,##05"},
+      {"\"a;b\"0;(0)", 5.0L, "a;b5"},          // a ';' inside quotes does not split sections
+      {"\"a;b\"0;(0)", -5.0L, "(5)"},
+      {"'it''s' 0", 5.0L, "its 5"},            // two quoted runs side by side
+      {"\"'\"0", 5.0L, "'5"},
+      {"'unterminated 0", 5.0L, "unterminated 0"},
+      {"0.0.0", 1.25L, "1.2.5"},              // a second '.' is text between the places
+      {"[0]", 5.0L, "[5]"},
+      {"0%", 5.0L, "5%"},
+      {"x", 5.0L, "x"},
+  };
+  ExpectAll(cases);
+}
+
+TEST(FormatFloat, InfinitiesAndNaNUseTheGeneralFormat) {
+  TSeparatorGuard sep('.');
+  EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<long double>::infinity()), "INF");
+  EXPECT_EQ(FormatFloat("0.00;(0.00)", -std::numeric_limits<long double>::infinity()), "-INF");
+  EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<long double>::quiet_NaN()), "NAN");
+}
