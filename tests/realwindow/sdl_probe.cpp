@@ -1,0 +1,112 @@
+// Drives TSdlBackend without the framework and logs every event it gets, one line each, so a
+// script can check what real X11 input becomes. Windows: "ZC Probe" (framed, client 200 x 100
+// at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe).
+// Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
+// probe to 240 x 120, paints it green and presents only 10 x 10 of it (the lost window surface
+// must be presented whole); B rings the bell. A close request ends the program. Expose is
+// only logged: the backend itself must keep the windows' pictures on screen.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/SdlBackend.h"
+
+namespace {
+
+struct TBuffer {
+  std::vector<uint32_t> Pixels;
+  int32_t W = 0, H = 0;
+  void Fill(int32_t NewW, int32_t NewH, uint32_t Pixel) {
+    W = NewW;
+    H = NewH;
+    Pixels.assign(size_t(W) * H, Pixel);
+  }
+  TSurface Surface() { return {Pixels.data(), W, H, W}; }
+};
+
+const char* TypeName(TBackendEventType T) {
+  switch (T) {
+    case TBackendEventType::MouseMove: return "MouseMove";
+    case TBackendEventType::MouseDown: return "MouseDown";
+    case TBackendEventType::MouseUp: return "MouseUp";
+    case TBackendEventType::MouseLeave: return "MouseLeave";
+    case TBackendEventType::KeyDown: return "KeyDown";
+    case TBackendEventType::KeyUp: return "KeyUp";
+    case TBackendEventType::Char: return "Char";
+    case TBackendEventType::Close: return "Close";
+    case TBackendEventType::Moved: return "Moved";
+    case TBackendEventType::Resized: return "Resized";
+    case TBackendEventType::Expose: return "Expose";
+    case TBackendEventType::Wake: return "Wake";
+    default: return "None";
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::unique_ptr<TSdlBackend> B;
+  try {
+    B = std::make_unique<TSdlBackend>();
+  } catch (const std::exception& Ex) {
+    std::fprintf(stderr, "%s\n", Ex.what());
+    return 2;
+  }
+  TWindowParams P;
+  P.Left = 100;
+  P.Top = 50;
+  P.ClientWidth = 200;
+  P.ClientHeight = 100;
+  P.Title = "ZC Probe";
+  const TWindowId Main = B->CreateWindow(P);
+  TWindowParams Q;
+  Q.Left = 400;
+  Q.Top = 300;
+  Q.ClientWidth = 80;
+  Q.ClientHeight = 40;
+  Q.Borderless = true;
+  Q.Title = "ZC Popup";
+  Q.Owner = Main;
+  const TWindowId Popup = B->CreateWindow(Q);
+
+  TBuffer MainBuf, PopupBuf;
+  MainBuf.Fill(200, 100, 0xC0C0C0);
+  PopupBuf.Fill(80, 40, 0xFF0000);
+  B->Present(Main, MainBuf.Surface(), Rect(0, 0, 200, 100));  // while hidden: kept for the map
+  B->ShowWindow(Main, true);
+  B->ShowWindow(Popup, true);
+  B->Present(Popup, PopupBuf.Surface(), Rect(0, 0, 80, 40));
+  B->SetInputFocus(Main);
+  const TPoint MO = B->ClientOrigin(Main), PO = B->ClientOrigin(Popup);
+  const TRect S = B->ScreenBounds();
+  std::printf("ready main=%d,%d popup=%d,%d screen=%dx%d threads=%d\n", MO.X, MO.Y, PO.X, PO.Y,
+              S.Width(), S.Height(), TSdlBackend::ThreadCount());
+
+  TBackendEvent E;
+  for (;;) {
+    if (!B->WaitEvent(E, 500)) continue;  // the caret-blink timeout of the real program
+    if (E.Type == TBackendEventType::MouseMove) continue;
+    const char* Who = E.Window == Main ? "main" : E.Window == Popup ? "popup" : "other";
+    std::printf("%s %s x=%d y=%d button=%d shift=%d key=%d char=%d\n", TypeName(E.Type), Who, E.X, E.Y,
+                E.Button, E.Shift, E.Key, int(static_cast<unsigned char>(E.Char)));
+    if (E.Type == TBackendEventType::Close) break;
+    if (E.Type != TBackendEventType::KeyDown) continue;
+    if (E.Key == 'P') {
+      for (int32_t Y = 20; Y < 30; ++Y)
+        for (int32_t X = 20; X < 30; ++X) MainBuf.Pixels[size_t(Y) * MainBuf.W + X] = 0;
+      B->Present(Main, MainBuf.Surface(), Rect(20, 20, 30, 30));
+      std::printf("presented square\n");
+    } else if (E.Key == 'R') {
+      B->SetWindowBounds(Main, 100, 50, 240, 120);
+      MainBuf.Fill(240, 120, 0x00FF00);
+      B->Present(Main, MainBuf.Surface(), Rect(0, 0, 10, 10));
+      std::printf("resized\n");
+    } else if (E.Key == 'B') {
+      B->Beep(0);
+    }
+  }
+  std::printf("threads=%d\n", TSdlBackend::ThreadCount());
+  B.reset();
+  return 0;
+}
