@@ -194,8 +194,8 @@ void TCustomForm::SetVisible(bool V) {
     if (!G.Alive() || !FVisible) return;
     InvalidateArea(Rect(0, 0, ClientWidth(), ClientHeight()));
     if (FWindow) Backend().ShowWindow(FWindow, true);
-    PaintNow();
     if (Application) Application->SetActiveForm(this);
+    if (G.Alive()) PaintNow();
   } else {
     if (OnHide) OnHide(this);
     if (!G.Alive()) return;

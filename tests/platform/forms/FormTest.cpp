@@ -1,0 +1,122 @@
+// Forms: metrics, placement, the application's main loop, bad input.
+#include <gtest/gtest.h>
+
+#include "platform/controls/StdCtrls.h"
+#include "tests/support/HeadlessFixture.h"
+
+using FormBasics = HeadlessTest;
+
+TEST_F(FormBasics, MetricsAndScreenPositions) {
+  TForm* F = MakeForm(192, 107, 280, 176);
+  EXPECT_EQ(F->ClientRect(), Rect(0, 0, 272, 149));
+  auto* C = new TWinControl(F);
+  C->SetParent(F);
+  C->SetBounds(24, 53, 100, 21);
+  F->Show();
+  // The backend puts a framed form's client area 4 px right and 23 px below its outer corner.
+  EXPECT_EQ(F->ClientOrigin(), (TPoint{196, 130}));
+  EXPECT_EQ(C->ClientToScreen({0, 0}), (TPoint{220, 183}));
+  EXPECT_EQ(C->ScreenToClient({220, 183}), (TPoint{0, 0}));
+  EXPECT_EQ(F->BackBufferBitmap().Width(), 272);
+
+  TForm* P = MakeForm(10, 20, 134, 169);
+  P->SetBorderStyle(TFormBorderStyle::bsNone);
+  P->SetClientWidth(134);
+  EXPECT_EQ(P->Width(), 134);
+  P->Show();
+  EXPECT_EQ(P->ClientOrigin(), (TPoint{10, 20}));
+  EXPECT_EQ(Screen->Width(), 1024);
+  EXPECT_EQ(Screen->Height(), 768);
+
+  TForm* Centred = MakeForm(0, 0, 280, 176);
+  Centred->SetPosition(poScreenCenter);
+  Centred->Show();
+  EXPECT_EQ(Centred->Left(), (1024 - 280) / 2);
+  EXPECT_EQ(Centred->Top(), (768 - 176) / 2);
+}
+
+namespace {
+class TMainForm : public TForm {
+ public:
+  explicit TMainForm(TComponent* Owner) : TForm(Owner) {
+    SetBounds(0, 0, 200, 100);
+    Edit = new TWinControl(this);
+    Edit->SetParent(this);
+    Edit->SetTabStop(true);
+    OnCreate = [this](TObject*) { Created = true; };
+    DoCreate();
+  }
+  TWinControl* Edit;
+  bool Created = false;
+};
+}  // namespace
+
+TEST_F(FormBasics, RunUntilTheMainFormCloses) {
+  TMainForm* Main = nullptr;
+  TMainForm* Second = nullptr;
+  Application->CreateForm(Main);
+  Application->CreateForm(Second);
+  EXPECT_EQ(Application->MainForm(), Main);
+  EXPECT_TRUE(Main->Created);
+  int Shown = 0;
+  Main->OnShow = [&](TObject*) { ++Shown; };
+  H->Call([&] {
+    EXPECT_TRUE(Main->Visible());
+    EXPECT_TRUE(Main->Edit->Focused());
+    Second->Show();
+  });
+  H->CloseRequest(Second);  // closing another form only hides it
+  H->Call([&] { EXPECT_FALSE(Second->Visible()); });
+  H->CloseRequest(Main);
+  Application->Run();
+  EXPECT_EQ(Shown, 1);
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(FormBasics, BadInputDoesNotCrash) {
+  TForm* F = MakeForm();
+  auto* B = new TButton(F);
+  B->SetParent(F);
+  F->Show();
+  TWindowId Stale = 0;
+  {
+    TForm* Gone = MakeForm(400, 100);
+    Gone->Show();
+    Stale = Gone->WindowId();
+    Forms.pop_back();  // freed
+  }
+  // Events for a window that no longer exists, for no window at all, and off-screen.
+  for (auto T : {TBackendEventType::MouseDown, TBackendEventType::MouseUp, TBackendEventType::MouseMove,
+                 TBackendEventType::Close, TBackendEventType::Expose, TBackendEventType::Moved}) {
+    TBackendEvent E;
+    E.Type = T;
+    E.Window = Stale;
+    H->PostRaw(E);
+    E.Window = 0;
+    H->PostRaw(E);
+  }
+  H->Click(TPoint{-5, -5});
+  H->Type("\xC0\xFF\x80");
+  H->RunUntilIdle();
+  EXPECT_TRUE(F->Visible());
+
+  // A form freed by the handler its own input called: the dispatch must not touch it again.
+  auto* Doomed = MakeForm(50, 300);
+  auto* Kill = new TButton(Doomed);
+  Kill->SetParent(Doomed);
+  Kill->OnClick = [&](TObject*) {
+    for (auto& P : Forms)
+      if (P.get() == Doomed) P.reset();
+  };
+  Doomed->Show();
+  H->Click(Kill);
+  H->Key(VK_SPACE);  // focus went back to F's button
+  H->RunUntilIdle();
+  EXPECT_TRUE(F->Visible());
+}
+
+TEST_F(FormBasics, BeepsAreCounted) {
+  MessageBeep(MB_ICONASTERISK);
+  MessageBeep(MB_OK);
+  EXPECT_EQ(H->Beeps(), (std::vector<uint32_t>{0x40, 0}));
+}

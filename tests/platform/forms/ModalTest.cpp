@@ -1,0 +1,125 @@
+// Modal loops: results, disabled forms, keyboard to the innermost form, the exception box,
+// a script that runs out.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/controls/StdCtrls.h"
+#include "tests/support/HeadlessFixture.h"
+
+namespace {
+
+class Modal : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Application->SetTitle("ZelCalcDemo");
+    Main = MakeForm(100, 100, 300, 200);
+    Opener = new TButton(Main);
+    Opener->SetParent(Main);
+    Opener->SetCaption("Open");
+    Main->Show();
+    H->RunUntilIdle();
+  }
+  // A dialog with an OK button; its key presses are recorded.
+  TForm* MakeDialog() {
+    TForm* D = MakeForm(500, 300, 200, 120);
+    D->SetKeyPreview(true);
+    D->OnKeyPress = [this](TObject*, char& K) { DialogKeys += K; };
+    auto* Ok = new TButton(D);
+    Ok->SetName("Ok");
+    Ok->SetParent(D);
+    Ok->SetModalResult(mrOk);
+    return D;
+  }
+  // The message box open now, if any.
+  static TCustomForm* Box() {
+    TCustomForm* A = Application->ActiveForm();
+    return A && A->Name() == "MessageBox" ? A : nullptr;
+  }
+  TForm* Main = nullptr;
+  TButton* Opener = nullptr;
+  std::string DialogKeys;
+};
+
+}  // namespace
+
+TEST_F(Modal, ResultDisabledOwnerAndKeyboardToTheModalForm) {
+  TForm* D = MakeDialog();
+  int MainClicks = 0;
+  Opener->OnClick = [&](TObject*) { ++MainClicks; };
+  TModalResult Result = mrNone;
+  H->Call([&] {
+    EXPECT_EQ(Application->ActiveForm(), D);
+    EXPECT_EQ(Application->ModalLevel(), 1);
+  });
+  H->Click(Opener);     // the main form is disabled: dropped
+  H->Type("ab");        // keys go to the modal form whatever window has the pointer
+  H->Click(D->FindComponent("Ok") ? static_cast<TControl*>(D->FindComponent("Ok")) : nullptr);
+  Result = D->ShowModal();
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_EQ(MainClicks, 0);
+  EXPECT_EQ(DialogKeys, "ab");
+  EXPECT_FALSE(D->Visible());
+  EXPECT_EQ(Application->ActiveForm(), Main);
+  EXPECT_TRUE(Opener->Focused());
+
+  // Afterwards the main form takes input again; a visible form can't be made modal.
+  H->Click(Opener);
+  H->RunUntilIdle();
+  EXPECT_EQ(MainClicks, 1);
+  EXPECT_THROW(Main->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(Modal, HandlerThrowingInsideNestedLoopShowsTheBoxAndTheLoopGoesOn) {
+  TForm* D = MakeDialog();
+  auto* Bad = new TButton(D);
+  Bad->SetParent(D);
+  Bad->SetTop(40);
+  Bad->OnClick = [](TObject*) { throw Exception("Floating point division by zero"); };
+  TModalResult Result = mrNone;
+  Opener->OnClick = [&](TObject*) { Result = D->ShowModal(); };
+
+  H->Click(Opener);                 // opens the dialog inside the click
+  H->Click(Bad);                    // throws inside the nested loop
+  H->Call([&] {
+    TCustomForm* B = Box();
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->Caption(), "ZelCalcDemo");
+    EXPECT_EQ(static_cast<TControl*>(B->FindComponent("Message"))->Caption(), "Floating point division by zero");
+    EXPECT_EQ(Application->ModalLevel(), 2);
+    SaveScreen("exception_box");
+  });
+  H->Key(VK_RETURN);                // closes the box
+  H->Call([&] { EXPECT_EQ(Box(), nullptr); EXPECT_EQ(Application->ActiveForm(), D); });
+  for (uint16_t Close : {VK_SPACE, VK_ESCAPE}) {  // the other two keys that close it
+    H->Click(Bad);
+    H->Call([&] { EXPECT_NE(Box(), nullptr); });
+    H->Key(Close);
+    H->Call([&] { EXPECT_EQ(Box(), nullptr); });
+  }
+  H->Type("x");                     // the dialog still takes keys
+  H->Click(static_cast<TControl*>(D->FindComponent("Ok")));
+  H->RunUntilIdle();
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_EQ(DialogKeys, "x");
+  EXPECT_EQ(Application->ModalLevel(), 0);
+}
+
+TEST_F(Modal, ScriptRunningOutFailsInsteadOfHanging) {
+  TForm* D = MakeDialog();
+  bool BoxShown = false;
+  Application->OnException = [&](TObject*, const std::string&) { BoxShown = true; };
+  Opener->OnClick = [&](TObject*) { D->ShowModal(); };
+  H->Click(Opener);
+  EXPECT_THROW(H->RunUntilIdle(), EHeadlessStarved);
+  EXPECT_FALSE(BoxShown);
+  // The loop was left cleanly: the dialog is hidden and the main form takes input again.
+  EXPECT_FALSE(D->Visible());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  int Clicks = 0;
+  Opener->OnClick = [&](TObject*) { ++Clicks; };
+  H->Click(Opener);
+  H->RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+}
