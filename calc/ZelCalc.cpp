@@ -31,8 +31,8 @@ struct TKeyLayout {
 };
 
 using F = TZelCalcFrm;
-// The keys in creation order, which is also their painting order. Bevel1 is created just before
-// the last one, LC.
+// The keys in creation order, which is also their painting order; the bevel and the two displays
+// come before them.
 const TKeyLayout kKeys[] = {
     {&F::L7, "L7", 6, 56, 30, "7", &kDigitColours, TKeyKind::Small, &F::L7Click},
     {&F::L8, "L8", 37, 56, 30, "8", &kDigitColours, TKeyKind::Small, &F::L8Click},
@@ -153,20 +153,16 @@ TZelCalcFrm::TZelCalcFrm(TComponent* AOwner) : TForm(AOwner) {
   SetLayoutFont(Font(), clWindowText, {});
   SetKeyPreview(true);
 
+  Bevel1 = new TBevel(this);
+  Bevel1->SetName("Bevel1");
+  Bevel1->SetParent(this);
+  Bevel1->SetBounds(0, 0, 138, 171);
+  Bevel1->SetAlign(alClient);
+  Bevel1->SetShape(bsBox);
+  Bevel1->SetStyle(bsRaised);
   Ldisp = MakeDisplay(this, "Ldisp", 19, 1, clWhite, clBlack, {fsBold}, clBtnHighlight, clWhite, 0xEFE0CF);
   LDisp2 = MakeDisplay(this, "LDisp2", 5, 2, 0xEDF8EE, 0x5E9D66, {}, clWhite, 0xF0FFF2, 0xA9F3B3);
-  for (const TKeyLayout& K : kKeys) {
-    if (K.Field == &F::LC) {
-      Bevel1 = new TBevel(this);
-      Bevel1->SetName("Bevel1");
-      Bevel1->SetParent(this);
-      Bevel1->SetBounds(0, 0, 138, 171);
-      Bevel1->SetAlign(alClient);
-      Bevel1->SetShape(bsBox);
-      Bevel1->SetStyle(bsRaised);
-    }
-    this->*K.Field = MakeKey(this, K);
-  }
+  for (const TKeyLayout& K : kKeys) this->*K.Field = MakeKey(this, K);
 
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
