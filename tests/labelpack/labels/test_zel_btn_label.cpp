@@ -222,7 +222,7 @@ TEST_F(BtnLabel, OpaqueCaptionBoxOfRhomb) {
 }
 
 TEST_F(BtnLabel, PaintOrder) {
-  TZelBtnLabel* B = Make<TZelBtnLabel>(0, 0, 105, 21);
+  TZelBtnLabel* B = Make<TZelBtnLabel>(10, 10, 105, 21);
   B->SetCaption("cap");
   B->SetBtnCaption("b");
   Settle();
@@ -571,6 +571,7 @@ TEST_F(BtnLabel, HandlerFreeingTheLabelEndsTheClick) {
 // ---------------------------------------------------------------------------------------------
 // A sheet of every look, written as a PNG for viewing.
 TEST_F(BtnLabel, SheetPNG) {
+  Form->SetBounds(0, 0, 400, 320);
   Form->SetColor(clBtnFace);
   const TBorderStyle Borders[] = {bsNone,         bsLowered1,     bsLowered2, bsLowered3,
                                   bsLowerFrame1,  bsLowerFrame2,  bsRaisedFrame1, bsRaisedFrame2,

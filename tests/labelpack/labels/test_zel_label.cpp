@@ -55,7 +55,7 @@ TEST_F(ZelLabel, MainDisplayFillBorderAndCaption) {
   EXPECT_EQ(At(134, 10), kHighlight);    // right column
   EXPECT_EQ(At(10, 24), kHighlight);     // bottom row
   EXPECT_EQ(Count(Rect(11, 11, 60, 24), clWhite), 49 * 13);  // left part of the interior: no text
-  EXPECT_LT(Count(Rect(100, 11, 134, 24), clWhite), 33 * 13);  // the caption at the right
+  EXPECT_LT(Count(Rect(100, 11, 134, 24), clWhite), 34 * 13);  // the caption at the right
   EXPECT_EQ(At(9, 9), kFormColor);
   EXPECT_EQ(At(135, 25), kFormColor);
 }
@@ -207,6 +207,12 @@ TEST_F(ZelLabel, HoverWithoutDetectOrWhileDisabled) {
   L->Perform(CM_MOUSELEAVE);
   EXPECT_FALSE(L->MouseIn());
   EXPECT_TRUE(Calls.empty());
+
+  // Nothing while a window holds the mouse capture.
+  SetCaptureControl(Form.get());
+  L->Perform(CM_MOUSEENTER);
+  EXPECT_FALSE(L->MouseIn());
+  ReleaseCapture();
 
   L->SetMouseOnDetect(true);
   L->SetEnabled(false);
