@@ -16,7 +16,7 @@ geometry() {
 # Hex colour (RRGGBB) of pixel X,Y of PNG $1.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
 # Saves the screen region W H X Y to PNG $1.
-screenshot() { import -window root -crop "$2x$3+$4+$5" "png:$1"; }
+screenshot() { import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
 # Waits up to $2 seconds for child process $1 to end and sets exit_status (124: it was still
 # running and has been killed). Not for a subshell: only this shell can wait for its child.
 wait_exit() {
