@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "calc/ZelCalc.h"
+#include "labelpack/ZelLabelPack.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 

@@ -23,6 +23,11 @@ class TRecordingEdit : public TZelCalcEdit {
 
 class PopupTest : public EditTest {
  protected:
+  // A mouse click on the button, far enough in time from the last one not to make a double click.
+  void ClickButton(TZelCalcEdit* E) {
+    H->PostAdvance(1000);
+    H->Click(E->CalcButton());
+  }
   // Queues what one opened calculator does: count it, then Escape.
   void ExpectOpenThenEscape() {
     H->Call([this] {
@@ -30,7 +35,8 @@ class PopupTest : public EditTest {
     });
     H->Key(VK_ESCAPE);
   }
-  // Runs Fn inside the open calculator.
+  // Runs Fn inside the open calculator. A script step that is not an input event does not end a
+  // modal loop by itself, so Fn closes the calculator with queued input, not by direct calls.
   void InCalc(std::function<void(TZelCalcFrm*)> Fn) {
     H->Call([Fn] {
       TZelCalcFrm* F = ActiveCalc();
@@ -93,7 +99,7 @@ TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {
   H->RunUntilIdle();
   TDateBtn* B = E->CalcButton();
 
-  H->Click(B);
+  ClickButton(E);
   ExpectOpenThenEscape();
   H->RunUntilIdle();
   EXPECT_EQ(Opened, 1);
@@ -105,13 +111,13 @@ TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {
   EXPECT_EQ(Opened, 2);
   EXPECT_TRUE(B->ClickToggle);
 
-  H->Click(B);  // right after a hot-key opening: the second call opens
+  ClickButton(E);  // right after a hot-key opening: the second call opens
   ExpectOpenThenEscape();
   H->RunUntilIdle();
   EXPECT_EQ(Opened, 3);
   EXPECT_TRUE(B->ClickToggle);
 
-  H->Click(B);
+  ClickButton(E);
   ExpectOpenThenEscape();
   H->Key(VK_F4);
   ExpectOpenThenEscape();
@@ -221,7 +227,7 @@ TEST_F(PopupTest, AcceptedResultGoesThroughTheValueWriter) {
     const char* Text;
   };
   const TCase Cases[] = {
-      {"separator alone", [&] { H->Type("."); InCalc([](TZelCalcFrm* F) { F->BtnOk->Click(); }); }, "0.00"},
+      {"separator alone", [&] { H->Type("."); InCalc([&](TZelCalcFrm* F) { H->Click(F->BtnOk); }); }, "0.00"},
       {"Enter Enter", [&] { H->Key(VK_RETURN); H->Key(VK_RETURN); }, "0.00"},
       {"12*3", [&] { H->Type("12*3"); H->Key(VK_RETURN); H->Key(VK_RETURN); }, "36.00"},
   };
@@ -296,12 +302,12 @@ TEST_F(PopupTest, ErrorWhileAcceptingFreesTheFormAndShowsTheMessage) {
   std::vector<std::string> Messages;
   Application->OnException = [&](TObject*, const std::string& M) { Messages.push_back(M); };
   const int32_t Forms = Screen->FormCount();
-  H->Click(E->CalcButton());
-  InCalc([](TZelCalcFrm* F) {
+  ClickButton(E);
+  InCalc([this](TZelCalcFrm* F) {
     F->Ldisp->SetCaption("1e99999");  // a main display that does not convert
-    F->BtnOk->Click();
+    H->Click(F->BtnOk);
+    H->Key(VK_RETURN);  // closes the message box
   });
-  H->Key(VK_RETURN);  // closes the message box
   H->RunUntilIdle();
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "'1e99999' is not a valid floating point value");
@@ -312,7 +318,7 @@ TEST_F(PopupTest, ErrorWhileAcceptingFreesTheFormAndShowsTheMessage) {
 
   // The next click still opens exactly once.
   Opened = 0;
-  H->Click(E->CalcButton());
+  ClickButton(E);
   ExpectOpenThenEscape();
   H->RunUntilIdle();
   EXPECT_EQ(Opened, 1);

@@ -181,14 +181,17 @@ TEST_F(EditTest, DisplayWritersReformat) {
   E.SetValue(3);
   E.SetPositiveColor(clGreen);
   EXPECT_EQ(E.Font().Color(), clGreen);
-  // The default mask does not depend on DecimalPlaces: the text stays, Value is cut later.
+  // The default mask does not depend on DecimalPlaces: the text stays, nothing is read back,
+  // and Value is cut by the new setting only when the edit is left.
   E.SetDisplayFormat("0.00;(0.00)");
-  E.SetText("3.789");
+  E.SetValue(3.789L);
+  ASSERT_EQ(E.Text(), "3.79");
   E.SetDecimalPlaces(1);
   EXPECT_EQ(E.Text(), "3.79");
-  EXPECT_EQ(E.Value(), 3.78L);
-  E.SetText("3.789");
+  EXPECT_EQ(E.Value(), 3.79L);
+  E.Perform(CM_EXIT);
   EXPECT_EQ(E.Value(), 3.7L);
+  EXPECT_EQ(E.Text(), "3.70");
 }
 
 TEST_F(EditTest, OnChangeSeesOldValueOnExitTheNew) {
