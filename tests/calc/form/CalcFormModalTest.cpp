@@ -55,12 +55,21 @@ TEST_F(CalcFormTest, RoadsThroughTheModalLoop) {
     Form = std::make_unique<TZelCalcFrm>(nullptr);
     Form->OwnerEdit = &Captions;
     Form->FormShow(nullptr);
+    Form->L9->Click();  // showing the form resets the calculator once more
     Post(*H, R.Script);
     EXPECT_EQ(Form->ShowModal(), R.Result);
     EXPECT_EQ(Main(), R.Main);
     EXPECT_EQ(History(), R.History);
     EXPECT_FALSE(Form->Visible());
   }
+}
+
+TEST_F(CalcFormTest, TypedCommaDoesNothingEvenWhenItIsTheSeparator) {
+  DecimalSeparator = ',';
+  Post(*H, "1,.5+2\r\r");
+  EXPECT_EQ(Form->ShowModal(), mrOk);
+  EXPECT_EQ(History(), "1,5 + 2 =");
+  EXPECT_EQ(Main(), "3,5");
 }
 
 TEST_F(CalcFormTest, DivisionByZeroIsReportedAndTheCalculatorGoesOn) {
