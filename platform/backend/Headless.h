@@ -12,8 +12,10 @@
 // A modal loop (ShowModal inside a click) consumes the same queue; when the queue is empty and
 // a loop would wait, EHeadlessStarved is thrown out of every loop to the test.
 // Pixels: FormPixel reads what was presented of a form; ScreenPixel the composed screen.
-// Time: the clock only moves by Advance/PostAdvance; Sleep records its length and a picture of
-// the screen at the moment it began, and returns at once.
+// Time: the clock only moves by Advance/PostAdvance (and by each Sleep's length); Sleep records
+// its length and a picture of the screen at the moment it began, and returns at once. So two
+// Clicks on one spot make a double click; put PostAdvance(1000) between them for two clicks.
+// Timers (WM_TIMER) fire when the loop sees the clock past their time.
 #pragma once
 
 #include <cstdint>

@@ -162,3 +162,54 @@ TEST_F(ControlInput, TabMovesFocusInTabOrder) {
   for (auto& L : KLog) EXPECT_EQ(L.find("KeyDown 9"), std::string::npos) << "Tab reached a control: " << L;
   for (auto* X : W) EXPECT_EQ(X->Typed, "");
 }
+
+TEST_F(ControlInput, TimersFollowTheBackendClock) {
+  TLog KLog;
+  struct TTicker : TWinControl {
+    using TWinControl::TWinControl;
+    int Ticks = 0;
+    void WndProc(TMessage& M) override {
+      if (M.Msg == WM_TIMER && M.WParam == 7) ++Ticks;
+      TWinControl::WndProc(M);
+    }
+  };
+  auto* T = new TTicker(F);
+  T->SetParent(F);
+  SetTimer(T, 7, 500);
+  H->PostAdvance(499);
+  H->RunUntilIdle();
+  EXPECT_EQ(T->Ticks, 0);
+  H->PostAdvance(1);
+  H->RunUntilIdle();
+  EXPECT_EQ(T->Ticks, 1);
+  H->PostAdvance(500);
+  H->RunUntilIdle();
+  EXPECT_EQ(T->Ticks, 2);
+  delete T;  // its timer goes with it
+  H->PostAdvance(500);
+  H->RunUntilIdle();
+  EXPECT_EQ(MsUntilNextTimer(), -1);
+}
+
+TEST_F(ControlInput, PopupMenuChoosesByKeysMouseOrNothing) {
+  const std::vector<TPopupItem> Items{{"Cut", false}, {"Copy", true}, {"Paste", true}};
+  struct TCase {
+    const char* What;
+    std::function<void()> Script;
+    int32_t Expected;
+  } Cases[] = {
+      {"down skips the disabled item, enter chooses", [&] { H->Key(VK_DOWN); H->Key(VK_DOWN); H->Key(VK_RETURN); }, 2},
+      {"escape", [&] { H->Key(VK_ESCAPE); }, -1},
+      {"a click on an item", [&] { H->Click(TPoint{300 + 10, 200 + 3 + 18 + 9}); }, 1},
+      {"a click on the disabled item does nothing, a press elsewhere cancels",
+       [&] { H->Click(TPoint{310, 212}); H->MouseDown(A); H->MouseUp(A); }, -1},
+  };
+  for (auto& C : Cases) {
+    int32_t Got = -2;
+    H->Call([&] { Got = ShowPopupMenu(Items, {300, 200}); });
+    C.Script();
+    H->RunUntilIdle();
+    EXPECT_EQ(Got, C.Expected) << C.What;
+    EXPECT_EQ(Application->ModalLevel(), 0);
+  }
+}
