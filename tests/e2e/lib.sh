@@ -1,0 +1,118 @@
+# Helpers for driving ZelCalcDemo in an X session with xdotool and reading back what the X server
+# shows (sourced by the e2e scenarios and by scripts/run-demo). Every wait is bounded.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+failures=0
+xvfb_pid=
+app_pid=
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_eq() {  # WHAT EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+check_true() {  # WHAT COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+# Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
+# parallel runs never collide, and exports DISPLAY. $1: directory for its log.
+start_xvfb() {
+  local dir=$1
+  mkdir -p "$dir"
+  rm -f "$dir/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/xvfb.display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$dir/xvfb.display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$dir/xvfb.display")"
+}
+
+# Kills what start_xvfb and start_app started (for an EXIT trap).
+stop_all() {
+  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; fi
+}
+
+# Starts program $1 with its output in $2.out and $2.err; sets app_pid.
+start_app() {
+  "$1" >"$2.out" 2>"$2.err" &
+  app_pid=$!
+}
+
+# Mapped windows titled exactly $1, one id a line.
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# Waits up to $2 seconds (default 5) for a mapped window titled $1 other than the ids in $3
+# (space separated) and prints its id.
+find_window() {
+  local name=$1 limit=$(( ${2:-5} * 20 )) except=" ${3:-} " w
+  for _ in $(seq "$limit"); do
+    for w in $(windows_named "$name"); do
+      case "$except" in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+    done
+    sleep 0.05
+  done
+  return 1
+}
+# Waits up to $2 seconds (default 5) until window $1 is no longer mapped.
+wait_unmapped() {
+  local limit=$(( ${2:-5} * 20 ))
+  for _ in $(seq "$limit"); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    sleep 0.05
+  done
+  return 1
+}
+# "X Y W H" of window $1 (its client area: there is no window manager).
+geometry() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Saves the screen region W H X Y to PNG $1.
+screenshot() { import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
+# Saves region W H X Y of PNG $2 to PNG $1.
+crop() { convert "$2" -crop "$3x$4+$5+$6" +repage "png:$1"; }
+# Hex colour (RRGGBB) of pixel X,Y of PNG $1.
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
+# Number of pixels of PNG $1 for which the awk condition $2 over r, g, b (0-255) holds.
+count_pixels() {
+  convert "$1" -depth 8 txt:- | awk -v FS='[(),]+' '
+    NR > 1 { r = $3; g = $4; b = $5; if ('"$2"') n++ } END { print n + 0 }'
+}
+# Number of pixels in which PNGs $1 and $2 (of equal size) differ.
+pixel_diff() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# Pixels dark enough to be text ink.
+ink() { count_pixels "$1" 'r + g + b < 300'; }
+
+# Asks window $1 to close (WM_DELETE_WINDOW), as a window manager's close button does.
+close_window() { python3 "$e2e_dir/wm_delete.py" "$1"; }
+# Waits up to $1 seconds for app_pid to end and sets exit_status (124: still running, killed).
+wait_app_exit() {
+  local limit=$(( $1 * 20 ))
+  for _ in $(seq "$limit"); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; exit_status=$?; app_pid=; return; fi
+    sleep 0.05
+  done
+  kill -KILL "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+  exit_status=124
+}
+# Fails when the sanitizers reported anything in file $1.
+check_no_sanitizer_report() {
+  if grep -qE "(Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$1"; then
+    fail "sanitizer report:"
+    cat "$1" >&2
+  else
+    echo "ok: no sanitizer report"
+  fi
+}
