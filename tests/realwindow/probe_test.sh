@@ -25,7 +25,9 @@ check_eq "popup transient for the probe" "$(printf 'window id # 0x%x' "$main")" 
 # Input: the pointer rests over the popup, yet keys go to the window given the focus.
 xdotool mousemove 110 80 click 1 mousemove 420 310
 xdotool key F4 Home KP_Divide ctrl+c shift+Insert Delete
-xdotool type 'a1é€'
+# ASCII only: xdotool types other characters by remapping a spare key and restoring it at
+# once, and a client that reads the key after the restore sees no character (an X race).
+xdotool type 'a1'
 xdotool key P
 wait_line "$out/probe.out" '^presented square' || fail "P not seen"
 screenshot "$out/probe1.png" 200 100 104 73
@@ -66,8 +68,6 @@ KeyUp main x=0 y=0 button=0 shift=0 key=65 char=0
 KeyDown main x=0 y=0 button=0 shift=0 key=49 char=0
 Char main x=0 y=0 button=0 shift=0 key=0 char=49
 KeyUp main x=0 y=0 button=0 shift=0 key=49 char=0
-Char main x=0 y=0 button=0 shift=0 key=0 char=233
-Char main x=0 y=0 button=0 shift=0 key=0 char=128
 KeyDown main x=0 y=0 button=0 shift=1 key=16 char=0
 KeyDown main x=0 y=0 button=0 shift=1 key=80 char=0
 Char main x=0 y=0 button=0 shift=0 key=0 char=80
