@@ -139,3 +139,37 @@ TEST(HotKeyTable, EveryButtonKeyAndTheWriter) {
   EXPECT_EQ(E.ButtonKey(), TButtonKey::Alt_F12);
   EXPECT_EQ(E.HotKeyCode(), VK_F12);
 }
+
+TEST_F(KeyboardTest, PastingIsNotFilteredButReadBack) {
+  struct TCase {
+    std::string Clip;
+    const char* Shown;  // nullptr: the pasted text as it stands
+    long double Value;
+    int32_t Beeps;
+  };
+  std::string HighBytes;
+  for (int C = 128; C < 256; ++C) HighBytes += char(C);
+  const TCase Cases[] = {
+      {"(12,5x\r\n", nullptr, -12.5L, 0},
+      {HighBytes + "3" + HighBytes, nullptr, 3, 0},
+      {"1.2.3", nullptr, 3, 1},                        // does not read: the last value stays
+      {std::string(1 << 20, '9'), nullptr, 3, 1},      // beyond the extended range
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Clip.substr(0, 12));
+    const int32_t Beeps = H->BeepCount();
+    SetClipboardText(C.Clip);
+    E->SelectAll();
+    H->Key(VK_INSERT, {ssShift});
+    H->RunUntilIdle();
+    EXPECT_EQ(E->Text().size(), C.Clip.size());
+    EXPECT_EQ(E->Value(), C.Value);
+    EXPECT_EQ(H->BeepCount(), Beeps + C.Beeps);
+  }
+  // Typing at the end of an unreadable text beeps once more per key; leaving shows the value.
+  H->Key(VK_END);
+  H->Char('1');
+  H->RunUntilIdle();
+  E->Perform(CM_EXIT);
+  EXPECT_EQ(E->Text(), "3.00");
+}
