@@ -1,0 +1,287 @@
+// Painting and input costs of the calculator form, the demo's main form and its edits, headless.
+//
+// Every frame is painted into the form's back buffer and presented to the headless screen, so a
+// figure covers drawing and the copy out. Beside them: the memory bandwidth of this machine
+// (memcpy and memset of a buffer far larger than the caches) and, for each frame, the time the
+// frame's bytes alone would take at that bandwidth ("limit_ns").
+//
+// Counters:
+//   allocs     heap allocations per iteration (painting must not allocate per pixel)
+//   limit_ns   frame bytes / measured memcpy bandwidth
+//   ns_per_op  for benchmarks whose iteration holds two operations: the time of one
+// Sleep (the key's 300 ms rebound pause) is behaviour, not cost: the backend here advances its
+// clock and returns, without the screen picture the test backend takes at every pause.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "calc/ZelCalc.h"
+#include "labelpack/ZelLabelPack.h"
+#include "platform/backend/Headless.h"
+#include "platform/forms/Forms.h"
+#include "platform/sysutils/SysUtils.h"
+#ifdef ZC_BENCH_APP
+#include "app/Unit1.h"
+#include "calcedit/ZelCalcEdit.h"
+#endif
+
+// ---- Heap allocation count of the whole program (the benchmarks run on one thread). The
+// blocks go through functions the compiler does not look into, so that it does not pair malloc
+// and free against new and delete.
+namespace {
+uint64_t GAllocs = 0;
+__attribute__((noinline)) void* TakeBlock(std::size_t N) {
+  ++GAllocs;
+  if (void* P = std::malloc(N ? N : 1)) return P;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void GiveBlock(void* P) noexcept { std::free(P); }
+}  // namespace
+void* operator new(std::size_t N) { return TakeBlock(N); }
+void* operator new[](std::size_t N) { return TakeBlock(N); }
+void operator delete(void* P) noexcept { GiveBlock(P); }
+void operator delete[](void* P) noexcept { GiveBlock(P); }
+void operator delete(void* P, std::size_t) noexcept { GiveBlock(P); }
+void operator delete[](void* P, std::size_t) noexcept { GiveBlock(P); }
+
+namespace {
+
+// The headless backend with a pause that costs nothing: the clock moves on, no picture is kept.
+class TBenchBackend : public THeadless {
+ public:
+  using THeadless::THeadless;
+  void Sleep(uint32_t Ms) override {
+    Advance(Ms);
+    ++Pauses;
+  }
+  uint64_t Pauses = 0;
+};
+
+TBenchBackend& InstallBackend() {
+  Application->Reset();
+  auto B = std::make_unique<TBenchBackend>(1024, 768);
+  TBenchBackend& Ref = *B;
+  SetBackend(std::move(B));
+  return Ref;
+}
+
+// Bytes per second of a memcpy between two 64 MB buffers, best of a few runs; measured once.
+double CopyBandwidth() {
+  static double Bw = [] {
+    const size_t N = size_t(64) << 20;
+    std::vector<char> A(N, 1), B(N, 2);
+    double Best = 1e30;
+    for (int I = 0; I < 8; ++I) {
+      auto T0 = std::chrono::steady_clock::now();
+      std::memcpy(B.data(), A.data(), N);
+      benchmark::ClobberMemory();
+      double S = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+      if (S < Best) Best = S;
+      std::swap(A, B);
+    }
+    return double(N) / Best;
+  }();
+  return Bw;
+}
+
+// Counters shared by every painting benchmark. FrameBytes: the pixels the frame touches.
+struct TCounters {
+  benchmark::State& State;
+  uint64_t Allocs0 = GAllocs;
+  double FrameBytes;
+  int OpsPerIteration;
+  TCounters(benchmark::State& S, double Bytes, int Ops = 1) : State(S), FrameBytes(Bytes), OpsPerIteration(Ops) {}
+  ~TCounters() {
+    const double It = double(State.iterations());
+    State.counters["allocs"] = It > 0 ? double(GAllocs - Allocs0) / It / OpsPerIteration : 0;
+    State.counters["limit_ns"] = FrameBytes / CopyBandwidth() * 1e9;
+    State.counters["frame_bytes"] = FrameBytes;
+    if (OpsPerIteration > 1)
+      State.counters["ns_per_op"] =
+          benchmark::Counter(It * OpsPerIteration, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.SetBytesProcessed(int64_t(It * OpsPerIteration * FrameBytes));
+  }
+};
+
+double RectBytes(const TRect& R) { return double(R.Width()) * R.Height() * 4; }
+double ClientBytes(const TControl* C) { return double(C->ClientWidth()) * C->ClientHeight() * 4; }
+
+// ---- Physical limit.
+void MemcpyLarge(benchmark::State& State) {
+  const size_t N = size_t(64) << 20;
+  std::vector<char> A(N, 1), B(N, 2);
+  for (auto _ : State) {
+    std::memcpy(B.data(), A.data(), N);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(N));
+}
+BENCHMARK(MemcpyLarge)->Unit(benchmark::kMillisecond);
+
+void MemsetLarge(benchmark::State& State) {
+  const size_t N = size_t(64) << 20;
+  std::vector<char> A(N, 1);
+  int V = 0;
+  for (auto _ : State) {
+    std::memset(A.data(), ++V, N);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(N));
+}
+BENCHMARK(MemsetLarge)->Unit(benchmark::kMillisecond);
+
+// The calculator on the screen, shown the way the edit shows it (captions, then FormShow).
+struct TCaptions : ICalcCaptionSource {
+  std::string CaptionBtnOk() const override { return "Ok"; }
+  std::string CaptionBtnCancel() const override { return "Cancel"; }
+  std::string CaptionBtnSqrt() const override { return "sqrt"; }
+  std::string CaptionBtnC() const override { return "C"; }
+  std::string CaptionBtnCE() const override { return "CE"; }
+};
+
+struct TCalcScene {
+  TBenchBackend& H = InstallBackend();
+  TCaptions Captions;
+  std::unique_ptr<TZelCalcFrm> Form;
+  TCalcScene() {
+    DecimalSeparator = '.';
+    Form = std::make_unique<TZelCalcFrm>(nullptr);
+    Form->OwnerEdit = &Captions;
+    Form->FormShow(nullptr);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  ~TCalcScene() {
+    Form.reset();
+    Application->Reset();
+  }
+};
+
+// ---- Painting.
+void CalcFormFullRepaint(benchmark::State& State) {
+  TCalcScene S;
+  TCounters C(State, ClientBytes(S.Form.get()));
+  for (auto _ : State) {
+    S.Form->Invalidate();
+    S.Form->PaintNow();
+  }
+  if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
+}
+BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// One key drawn sunken, at once, then presented.
+void CalcKeySunkenRedraw(benchmark::State& State) {
+  TCalcScene S;
+  TZelBtnLabel* K = S.Form->L7;
+  K->SetLit(true);
+  S.H.RunUntilIdle();
+  TCounters C(State, RectBytes(K->ButtonRect()));
+  for (auto _ : State) {
+    K->PaintButton();
+    S.Form->Present();
+  }
+}
+BENCHMARK(CalcKeySunkenRedraw)->Unit(benchmark::kMicrosecond);
+
+// The pointer enters a key and leaves it again: two hover redraws per iteration, each presented.
+void CalcKeyHoverRedraw(benchmark::State& State) {
+  TCalcScene S;
+  TZelBtnLabel* K = S.Form->L7;
+  TCounters C(State, ClientBytes(K), 2);
+  for (auto _ : State) {
+    K->Perform(CM_MOUSEENTER, 0, 0);
+    S.Form->Present();
+    K->Perform(CM_MOUSELEAVE, 0, 0);
+    S.Form->Present();
+  }
+  if (K->MouseIn()) State.SkipWithError("the key kept the hover state");
+}
+BENCHMARK(CalcKeyHoverRedraw)->Unit(benchmark::kMicrosecond);
+
+// ---- Input: a digit and then Delete (clear entry), each from key-down to the presented frame,
+// so the display stays short. Each press goes through the key's sunken pause.
+void CalcKeyToFrame(benchmark::State& State) {
+  TCalcScene S;
+  TCounters C(State, ClientBytes(S.Form.get()), 2);
+  const uint64_t Pauses0 = S.H.Pauses;
+  for (auto _ : State) {
+    S.H.Key('7');
+    S.H.RunUntilIdle();
+    S.H.Key(VK_DELETE);
+    S.H.RunUntilIdle();
+  }
+  if (S.H.Pauses - Pauses0 != uint64_t(State.iterations()) * 2) State.SkipWithError("a key missed its pause");
+  if (S.Form->Ldisp->Caption() != "0") State.SkipWithError("the display did not come back to 0");
+}
+BENCHMARK(CalcKeyToFrame)->Unit(benchmark::kMicrosecond);
+
+#ifdef ZC_BENCH_APP
+// The demo's main form on the screen, its first edit focused.
+struct TMainScene {
+  TBenchBackend& H = InstallBackend();
+  std::unique_ptr<TForm1> Form;
+  TMainScene() {
+    DecimalSeparator = '.';
+    Form = std::make_unique<TForm1>(nullptr);
+    Form->Show();
+    H.RunUntilIdle();
+    Form->ZelCalcEdit1->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~TMainScene() {
+    Form.reset();
+    Application->Reset();
+  }
+};
+
+void MainFormFullRepaint(benchmark::State& State) {
+  TMainScene S;
+  TCounters C(State, ClientBytes(S.Form.get()));
+  for (auto _ : State) {
+    S.Form->Invalidate();
+    S.Form->PaintNow();
+  }
+}
+BENCHMARK(MainFormFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// One edit's text changed and drawn: the edit repaints, the form presents.
+void EditTextRedraw(benchmark::State& State) {
+  TMainScene S;
+  TZelCalcEdit* E = S.Form->ZelCalcEdit2;
+  TCounters C(State, double(E->Width()) * E->Height() * 4, 2);
+  for (auto _ : State) {
+    E->SetText("12.50");
+    S.Form->PaintNow();
+    E->SetText("7.25");
+    S.Form->PaintNow();
+  }
+}
+BENCHMARK(EditTextRedraw)->Unit(benchmark::kMicrosecond);
+
+// One character typed into the focused edit (key-down, character), then Backspace, each to the
+// presented frame.
+void EditCharToFrame(benchmark::State& State) {
+  TMainScene S;
+  TZelCalcEdit* E = S.Form->ZelCalcEdit1;
+  E->SetSelStart(int32_t(E->Text().size()));
+  const std::string Text0 = E->Text();
+  TCounters C(State, double(E->Width()) * E->Height() * 4, 2);
+  for (auto _ : State) {
+    S.H.Key('7');
+    S.H.RunUntilIdle();
+    S.H.Key(VK_BACK);
+    S.H.RunUntilIdle();
+  }
+  if (E->Text() != Text0) State.SkipWithError("the edit's text did not come back");
+}
+BENCHMARK(EditCharToFrame)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
