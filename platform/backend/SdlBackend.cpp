@@ -324,6 +324,7 @@ bool TSdlBackend::WaitEvent(TBackendEvent& E, int32_t TimeoutMs) {
 }
 
 void TSdlBackend::Wake() {
+  if (FWakeEvent == uint32_t(-1)) return;  // SDL had no user event left to give
   SDL_Event Ev{};
   Ev.type = FWakeEvent;
   SDL_PushEvent(&Ev);
