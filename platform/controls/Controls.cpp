@@ -123,7 +123,10 @@ void ProcessTimers() {
       Due.push_back({T.Target, T.Id});
       T.Due = Now + T.Interval;
     }
-  for (auto& [Target, Id] : Due) {
+  for (const auto& D : Due) {
+    // Named copies, not structured bindings: clang 14 cannot capture bindings in a lambda.
+    TControl* const Target = D.first;
+    const uint32_t Id = D.second;
     // A handler may have killed this timer or freed its target meanwhile.
     bool Live = std::any_of(Timers().begin(), Timers().end(),
                             [&](const TTimerRec& T) { return T.Target == Target && T.Id == Id; });
