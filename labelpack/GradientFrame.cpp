@@ -70,16 +70,22 @@ void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor 
     const int32_t DR = GetRValue(To) - Rs, DG = GetGValue(To) - Gs, DB = GetBValue(To) - Bs;
     const int32_t N = BandCount;
     if (N == 0) std::fill_n(Buffer.data(), size_t(W) * size_t(H), 0xFFFFFFu);  // as a fresh bitmap shows
-    for (int32_t I = 0; I < N; ++I) {
+    // A band narrower than a pixel covers nothing (more bands than pixels: the keys' 64 bands
+    // over 16 rows); its colour is not worked out.
+    const int32_t Span = GradientStyle == gsHorisontal ? W : H;
+    for (int32_t I = 0, From0 = 0; I < N; ++I) {
+      const int32_t To0 = MulDiv(I + 1, Span, N), Begin = From0;
+      From0 = To0;
+      if (To0 <= Begin) continue;
       TColor C = N == 1 ? RGB(uint8_t(Rs), uint8_t(Gs), uint8_t(Bs))
                         : RGB(uint8_t(Rs + MulDiv(I, DR, N - 1)), uint8_t(Gs + MulDiv(I, DG, N - 1)),
                               uint8_t(Bs + MulDiv(I, DB, N - 1)));
       Off.Brush.Color = C;
       // Vertical strips are painted on the first row only and that row is copied below.
       if (GradientStyle == gsHorisontal)
-        Off.FillRect({MulDiv(I, W, N), 0, MulDiv(I + 1, W, N), 1});
+        Off.FillRect({Begin, 0, To0, 1});
       else
-        Off.FillRect({0, MulDiv(I, H, N), W, MulDiv(I + 1, H, N)});
+        Off.FillRect({0, Begin, W, To0});
     }
     if (GradientStyle == gsHorisontal)
       for (int32_t Y = 1; Y < H; ++Y) std::copy_n(Buffer.data(), W, Buffer.data() + size_t(Y) * size_t(W));
