@@ -344,7 +344,11 @@ void TCustomEdit::SelectWordAt(int32_t Pos) {
     MoveCaret(Pos, false);
     return;
   }
-  auto Cls = [&](int32_t K) { return FMultiLine ? ClassOf(FText[size_t(K)]) : (IsBlank(FText[size_t(K)]) ? ccBlank : ClassOf(FText[size_t(K)]) == ccBreak ? ccPunct : ClassOf(FText[size_t(K)])); };
+  // In a one-line edit CR and LF are ordinary characters.
+  auto Cls = [&](int32_t K) {
+    const TCharClass C = ClassOf(FText[size_t(K)]);
+    return (C == ccBreak && !FMultiLine) ? ccPunct : C;
+  };
   const TCharClass C = Cls(I);
   int32_t A = I, B = I + 1;
   while (A > 0 && Cls(A - 1) == C) --A;

@@ -372,3 +372,24 @@ TEST_F(EditsTest, MegabytePasteAndEveryByteValue) {
     EXPECT_EQ(M->Text().size(), 513u);
   }
 }
+
+TEST_F(EditsTest, AutoSelectOnKeyboardEntryOfAOneLineEditOnly) {
+  TEdit* E = Add<TEdit>(10, 10, 120, 21);
+  TMemo* M = Add(10, 40, 120, 40);
+  E->SetText("edit");
+  M->SetText("memo");
+  ShowAndFocus(M);
+  H->Key(VK_TAB);  // the memo does not want Tab: focus moves on
+  H->RunUntilIdle();
+  ASSERT_TRUE(E->Focused());
+  EXPECT_EQ(E->SelLength(), 4);
+  H->Key(VK_TAB);
+  H->RunUntilIdle();
+  ASSERT_TRUE(M->Focused());
+  EXPECT_EQ(M->SelLength(), 0);
+  E->SetAutoSelect(false);
+  E->SetSelStart(1);
+  H->Key(VK_TAB);
+  H->RunUntilIdle();
+  EXPECT_EQ(E->SelLength(), 0);
+}
