@@ -11,7 +11,7 @@ check_eq() {  # WHAT EXPECTED ACTUAL
 }
 check_true() {  # WHAT COMMAND...
   local what=$1; shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+  if "$@" >/dev/null 2>&1; then echo "ok: $what"; else fail "$what"; fi
 }
 
 # Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
@@ -61,11 +61,13 @@ find_window() {
   done
   return 1
 }
+# Whether window $1 is mapped.
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # Waits up to $2 seconds (default 5) until window $1 is no longer mapped.
 wait_unmapped() {
   local limit=$(( ${2:-5} * 20 ))
   for _ in $(seq "$limit"); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    mapped "$1" || return 0
     sleep 0.05
   done
   return 1

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp.
+# Every scenario ends by closing the main window; the program must exit 0 without any sanitizer
+# report. Exits 77 (skip) when the X tools are missing.
+set -u
+scenario=$1 program=$2 out=$3
+mkdir -p "$out"
+. "$(dirname "$0")/lib.sh"
+for tool in Xvfb xdotool xwininfo import convert compare python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
+done
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+start_xvfb "$out" || exit 1
+start_app "$program" "$out/demo"
+
+# ---- The main form's layout, in its client coordinates.
+# Edits: outer left, top (all 100 x 21), border width, and the button in the edit's client area.
+# Index 0 is unused: the edits are numbered 1-4.
+EX=(0 24 136 24 136) EY=(0 53 52 91 92) EB=(0 2 2 2 1)
+BX=(0 3 83 79 83) BY=(0 3 3 0 4) BW=(0 11 11 18 11)
+# Centred 280 x 176 on 1024 x 768, less the 4-pixel frame and the 19-pixel caption.
+MX=376 MY=319
+
+settle() { sleep 0.3; }
+shot() { screenshot "$out/$1.png" 272 149 $MX $MY; }
+# Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y.
+edit_region() { crop "$3" "$1" "$4" "$5" $(( EX[$2] + EB[$2] + $6 )) $(( EY[$2] + EB[$2] + $7 )); }
+# Edits (1-4) that show a selection (the Highlight colour) in form screenshot $1.
+selected_edits() {
+  local i list=
+  for i in 1 2 3 4; do
+    edit_region "$1" "$i" "$out/sel$i.png" 94 15 0 0
+    [ "$(count_pixels "$out/sel$i.png" 'r == 0 && g == 0 && b == 128')" -gt 5 ] && list="$list$i"
+  done
+  echo "${list:-none}"
+}
+# Screen position of edit $1's button centre.
+button_centre() { echo "$(( MX + EX[$1] + EB[$1] + BX[$1] + BW[$1] / 2 )) $(( MY + EY[$1] + EB[$1] + BY[$1] + BW[$1] / 2 ))"; }
+# Where the calculator of edit $1 goes with the form's client area at $2,$3 (no clamping).
+calc_at() { echo "$(( $2 + EX[$1] + 100 - 134 + 3 )) $(( $3 + EY[$1] + 21 + 1 ))"; }
+# Opens edit $1's calculator with F4 (the edit has the focus) and prints the window id.
+open_by_f4() { xdotool key F4; find_window ZelCalcFrm 5; }
+# Presses the keys $@ in the open calculator $calc; each key rebounds for 300 ms before it acts.
+calc_keys() { xdotool key --delay 50 "$@"; }
+
+main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+xdotool mousemove $((MX + 136)) $((MY + 20))   # over the hint line
+settle
+
+case "$scenario" in
+layout)
+  check_eq "main window: centred, 272 x 149 client area" "$MX $MY 272 149" "$(geometry "$main")"
+  shot form
+  crop "$out/memo.png" "$out/form.png" 268 31 2 2   # inside the memo's border
+  blue=$(count_pixels "$out/memo.png" 'b > 150 && r < 100 && g < 100')
+  check_true "hint line drawn in blue ($blue pixels)" [ "$blue" -gt 50 ]
+  check_eq "hint line has no black ink" 0 "$(count_pixels "$out/memo.png" 'r + g + b < 150')"
+
+  # Buttons where the layout puts them: face from one pixel inside the top-left (highlight) edge,
+  # the edit's background just left of it; small buttons end in a dark corner on the background.
+  for i in 1 2 3 4; do
+    bx=$(( EX[i] + EB[i] + BX[i] )) by=$(( EY[i] + EB[i] + BY[i] )) w=${BW[i]}
+    check_eq "edit $i: button face" C0C0C0 "$(pixel "$out/form.png" $((bx + 1)) $((by + 1)))"
+    check_eq "edit $i: button face centre" C0C0C0 "$(pixel "$out/form.png" $((bx + w / 2)) $((by + w / 2)))"
+    check_eq "edit $i: background left of the button" FFFFFF "$(pixel "$out/form.png" $((bx - 1)) $((by + 2)))"
+    if [ "$w" -eq 11 ]; then
+      check_eq "edit $i: button top edge" FFFFFF "$(pixel "$out/form.png" $((bx + 2)) "$by")"
+      check_eq "edit $i: button's dark corner" 000000 "$(pixel "$out/form.png" $((bx + w - 1)) $((by + w - 1)))"
+      check_eq "edit $i: background below the button" FFFFFF "$(pixel "$out/form.png" $((bx + 2)) $((by + w)))"
+    fi
+  done
+
+  # The texts: "0.00" left-aligned in edits 2-4 (2 and 3 pixel for pixel alike; the fourth's
+  # window was rebuilt for its flat border, so its text area is the whole client area until the
+  # first key-down), right-aligned in edit 1.
+  for i in 2 3 4; do edit_region "$out/form.png" "$i" "$out/text$i.png" 60 15 0 0; done
+  ink2=$(ink "$out/text2.png")
+  check_true "edit 2 shows its text ($ink2 ink pixels)" [ "$ink2" -gt 10 ]
+  check_eq "edits 2 and 3 show the same text" 0 "$(pixel_diff "$out/text2.png" "$out/text3.png")"
+  check_eq "edit 4 shows the same text further left" \
+    "$(convert "$out/text2.png" -crop 56x15+2+0 +repage png:- | md5sum)" \
+    "$(convert "$out/text4.png" -crop 56x15+0+0 +repage png:- | md5sum)"
+  edit_region "$out/form.png" 1 "$out/text1-left.png" 40 15 16 0
+  edit_region "$out/form.png" 1 "$out/text1-right.png" 36 15 60 0
+  check_eq "edit 1: nothing in the left part of its text area" 0 "$(ink "$out/text1-left.png")"
+  check_true "edit 1: its text at the right end" [ "$(ink "$out/text1-right.png")" -gt 10 ]
+
+  # Tab order: the edit entered by Tab shows its whole text selected; in the memo none does.
+  check_eq "focus at start" 1 "$(selected_edits "$out/form.png")"
+  order=
+  for step in 1 2 3 4 5; do
+    xdotool key Tab
+    settle
+    shot "tab$step"
+    order="$order $(selected_edits "$out/tab$step.png")"
+  done
+  check_eq "Tab order (edits 1-4, none: the memo)" " 2 3 none 4 1" "$order"
+  ;;
+
+road)
+  shot start
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator: borderless 134 x 169 under the second edit" "$(calc_at 2 $MX $MY) 134 169" "$(geometry "$calc")"
+  check_eq "calculator transient for the main window" "$(printf 'window id # 0x%x' "$main")" \
+    "$(xprop -id "$calc" WM_TRANSIENT_FOR | sed 's/.*: //')"
+  calc_keys 1 2 KP_Multiply 3 Return Return
+  wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
+  # The same number typed into the third edit and left must look the same.
+  xdotool key Tab
+  settle
+  xdotool type --delay 30 36
+  xdotool key Tab   # to the memo: both edits are left
+  settle
+  shot road
+  edit_region "$out/road.png" 2 "$out/road2.png" 70 15 2 0
+  edit_region "$out/road.png" 3 "$out/road3.png" 70 15 2 0
+  ink2=$(ink "$out/road2.png")
+  check_true "second edit shows the result ($ink2 ink pixels)" [ "$ink2" -gt 10 ]
+  check_eq "result looks like 36 typed and left" 0 "$(pixel_diff "$out/road2.png" "$out/road3.png")"
+  edit_region "$out/start.png" 2 "$out/start2-text.png" 70 15 2 0
+  check_true "and unlike its 0.00 before" [ "$(pixel_diff "$out/road2.png" "$out/start2-text.png")" -gt 0 ]
+
+  # 8 / 0 Enter: the error box over the open calculator; after it Enter accepts 0.
+  xdotool key shift+Tab shift+Tab   # back to the second edit
+  settle
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator again"; exit 1; }
+  calc_keys 8 KP_Divide 0 Return
+  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  if [ -n "$box" ]; then
+    read -r bx by bw bh < <(geometry "$box")
+    off=$(( 2 * bx + bw - 1024 ))
+    check_true "message box centred on the screen" [ "${off#-}" -le 10 ]
+    check_true "calculator still shown under the box" mapped "$calc"
+    xdotool key Return
+    wait_unmapped "$box" 5 || fail "Enter did not close the message box"
+    settle
+    check_true "calculator still open after the box" mapped "$calc"
+    calc_keys Return
+    wait_unmapped "$calc" 5 || fail "Enter did not accept"
+  fi
+  xdotool key Tab
+  settle
+  shot zero
+  edit_region "$out/zero.png" 2 "$out/zero2.png" 94 17 0 0
+  edit_region "$out/start.png" 2 "$out/start2.png" 94 17 0 0
+  check_eq "second edit back to its 0.00" 0 "$(pixel_diff "$out/zero2.png" "$out/start2.png")"
+  ;;
+
+mouse)
+  xdotool key Tab   # leave the first edit, so that it shows no selection
+  settle
+  shot before
+  read -r x y < <(button_centre 1)
+  xdotool mousemove "$x" "$y" click 1
+  calc=$(find_window ZelCalcFrm 5) || { fail "a click on the button did not open the calculator"; exit 1; }
+  check_eq "calculator under the first edit" "$(calc_at 1 $MX $MY) 134 169" "$(geometry "$calc")"
+  # A click on the second edit's button while the calculator is open does not reach it.
+  read -r x y < <(button_centre 2)
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.5
+  check_eq "one calculator after the click outside" "$calc" "$(windows_named ZelCalcFrm | tr '\n' ' ' | sed 's/ $//')"
+  calc_keys Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  sleep 0.6
+  check_eq "no calculator opens afterwards" "" "$(windows_named ZelCalcFrm)"
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
+  settle
+  shot after
+  edit_region "$out/before.png" 1 "$out/before1.png" 94 17 0 0
+  edit_region "$out/after.png" 1 "$out/after1.png" 94 17 0 0
+  check_eq "first edit unchanged after Escape" 0 "$(pixel_diff "$out/before1.png" "$out/after1.png")"
+  ;;
+
+clamp)
+  # Past the screen's right and bottom edges: pushed left to the edge, and up to 20 pixels
+  # above the bottom over the edit.
+  xdotool windowmove "$main" 900 700
+  settle
+  check_eq "main window moved" "900 700 272 149" "$(geometry "$main")"
+  xdotool mousemove 950 720 key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator clamped right and bottom" "890 579 134 169" "$(geometry "$calc")"
+  calc_keys Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  # Past the left and top edges: the calculator starts at X 0.
+  xdotool windowmove "$main" -100 -50
+  settle
+  xdotool mousemove 10 10 key shift+Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
+  calc_keys Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+*)
+  echo "unknown scenario $scenario" >&2
+  exit 2
+  ;;
+esac
+
+close_window "$main"
+wait_app_exit 10
+check_eq "exit status after closing the main window" 0 "$exit_status"
+check_no_sanitizer_report "$out/demo.err"
+exit $((failures > 0))
