@@ -431,9 +431,12 @@ uint32_t TControl::DrawTextBiDiModeFlags(uint32_t Flags) const {
 uint32_t TControl::DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
 
 TWinControl* TControl::TopLevel() const {
-  const TControl* C = this;
-  while (C->FParent) C = C->FParent;
-  auto* W = dynamic_cast<const TWinControl*>(C);
+  // Every parent is a windowed control: only a control without one needs the cast (painting asks
+  // this for every rectangle drawn).
+  const TWinControl* W = FParent;
+  if (!W) W = dynamic_cast<const TWinControl*>(this);
+  else
+    while (W->FParent) W = W->FParent;
   return (W && W->IsTopLevelWindow()) ? const_cast<TWinControl*>(W) : nullptr;
 }
 
