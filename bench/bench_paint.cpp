@@ -5,10 +5,12 @@
 // (memcpy and memset of a buffer far larger than the caches) and, for each frame, the time the
 // frame's bytes alone would take at that bandwidth ("limit_ns").
 //
-// Counters:
-//   allocs     heap allocations per iteration (painting must not allocate per pixel)
-//   limit_ns   frame bytes / measured memcpy bandwidth
-//   ns_per_op  for benchmarks whose iteration holds two operations: the time of one
+// Counters, per operation (an iteration of the input benchmarks holds two):
+//   allocs       heap allocations (painting must not allocate per pixel)
+//   frame_bytes  bytes presented to the screen
+//   presents     rectangles presented
+//   limit_ns     frame_bytes / measured memcpy bandwidth: the floor for touching the frame once
+//   ns_per_op    the time of one operation, where an iteration holds two
 // Sleep (the key's 300 ms rebound pause) is behaviour, not cost: the backend here advances its
 // clock and returns, without the screen picture the test backend takes at every pause.
 #include <benchmark/benchmark.h>
@@ -59,8 +61,20 @@ class TBenchBackend : public THeadless {
     Advance(Ms);
     ++Pauses;
   }
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override {
+    THeadless::Present(W, BackBuffer, R);
+    PresentedBytes += uint64_t(R.Width()) * uint64_t(R.Height()) * 4;
+    ++Presents;
+  }
   uint64_t Pauses = 0;
+  uint64_t PresentedBytes = 0;
+  uint64_t Presents = 0;
 };
+
+// With ZC_BENCH_PNG set, the screen of each scene is saved there (NAME.png) once it is shown.
+void SaveScene(const THeadless& H, const char* Name) {
+  if (const char* Dir = std::getenv("ZC_BENCH_PNG")) H.SaveScreenPNG(std::string(Dir) + "/" + Name + ".png");
+}
 
 TBenchBackend& InstallBackend() {
   Application->Reset();
@@ -89,27 +103,26 @@ double CopyBandwidth() {
   return Bw;
 }
 
-// Counters shared by every painting benchmark. FrameBytes: the pixels the frame touches.
+// Counters shared by the painting and input benchmarks, read from the backend over the loop.
 struct TCounters {
   benchmark::State& State;
-  uint64_t Allocs0 = GAllocs;
-  double FrameBytes;
+  TBenchBackend& H;
   int OpsPerIteration;
-  TCounters(benchmark::State& S, double Bytes, int Ops = 1) : State(S), FrameBytes(Bytes), OpsPerIteration(Ops) {}
+  uint64_t Allocs0 = GAllocs, Bytes0, Presents0;
+  TCounters(benchmark::State& S, TBenchBackend& B, int Ops = 1)
+      : State(S), H(B), OpsPerIteration(Ops), Bytes0(B.PresentedBytes), Presents0(B.Presents) {}
   ~TCounters() {
-    const double It = double(State.iterations());
-    State.counters["allocs"] = It > 0 ? double(GAllocs - Allocs0) / It / OpsPerIteration : 0;
-    State.counters["limit_ns"] = FrameBytes / CopyBandwidth() * 1e9;
-    State.counters["frame_bytes"] = FrameBytes;
+    const double Ops = double(State.iterations()) * OpsPerIteration;
+    if (Ops <= 0) return;
+    const double Bytes = double(H.PresentedBytes - Bytes0) / Ops;
+    State.counters["allocs"] = double(GAllocs - Allocs0) / Ops;
+    State.counters["frame_bytes"] = Bytes;
+    State.counters["presents"] = double(H.Presents - Presents0) / Ops;
+    State.counters["limit_ns"] = Bytes / CopyBandwidth() * 1e9;
     if (OpsPerIteration > 1)
-      State.counters["ns_per_op"] =
-          benchmark::Counter(It * OpsPerIteration, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    State.SetBytesProcessed(int64_t(It * OpsPerIteration * FrameBytes));
+      State.counters["ns_per_op"] = benchmark::Counter(Ops, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
 };
-
-double RectBytes(const TRect& R) { return double(R.Width()) * R.Height() * 4; }
-double ClientBytes(const TControl* C) { return double(C->ClientWidth()) * C->ClientHeight() * 4; }
 
 // ---- Physical limit.
 void MemcpyLarge(benchmark::State& State) {
@@ -155,6 +168,7 @@ struct TCalcScene {
     Form->FormShow(nullptr);
     Form->Show();
     H.RunUntilIdle();
+    SaveScene(H, "calc_form");
   }
   ~TCalcScene() {
     Form.reset();
@@ -165,7 +179,7 @@ struct TCalcScene {
 // ---- Painting.
 void CalcFormFullRepaint(benchmark::State& State) {
   TCalcScene S;
-  TCounters C(State, ClientBytes(S.Form.get()));
+  TCounters C(State, S.H);
   for (auto _ : State) {
     S.Form->Invalidate();
     S.Form->PaintNow();
@@ -180,7 +194,7 @@ void CalcKeySunkenRedraw(benchmark::State& State) {
   TZelBtnLabel* K = S.Form->L7;
   K->SetLit(true);
   S.H.RunUntilIdle();
-  TCounters C(State, RectBytes(K->ButtonRect()));
+  TCounters C(State, S.H);
   for (auto _ : State) {
     K->PaintButton();
     S.Form->Present();
@@ -192,7 +206,7 @@ BENCHMARK(CalcKeySunkenRedraw)->Unit(benchmark::kMicrosecond);
 void CalcKeyHoverRedraw(benchmark::State& State) {
   TCalcScene S;
   TZelBtnLabel* K = S.Form->L7;
-  TCounters C(State, ClientBytes(K), 2);
+  TCounters C(State, S.H, 2);
   for (auto _ : State) {
     K->Perform(CM_MOUSEENTER, 0, 0);
     S.Form->Present();
@@ -207,7 +221,12 @@ BENCHMARK(CalcKeyHoverRedraw)->Unit(benchmark::kMicrosecond);
 // so the display stays short. Each press goes through the key's sunken pause.
 void CalcKeyToFrame(benchmark::State& State) {
   TCalcScene S;
-  TCounters C(State, ClientBytes(S.Form.get()), 2);
+  S.H.Key('7');
+  S.H.RunUntilIdle();
+  if (S.Form->Ldisp->Caption() != "7") State.SkipWithError("the key did not reach the display");
+  S.H.Key(VK_DELETE);
+  S.H.RunUntilIdle();
+  TCounters C(State, S.H, 2);
   const uint64_t Pauses0 = S.H.Pauses;
   for (auto _ : State) {
     S.H.Key('7');
@@ -232,6 +251,7 @@ struct TMainScene {
     H.RunUntilIdle();
     Form->ZelCalcEdit1->SetFocus();
     H.RunUntilIdle();
+    SaveScene(H, "main_form");
   }
   ~TMainScene() {
     Form.reset();
@@ -241,7 +261,7 @@ struct TMainScene {
 
 void MainFormFullRepaint(benchmark::State& State) {
   TMainScene S;
-  TCounters C(State, ClientBytes(S.Form.get()));
+  TCounters C(State, S.H);
   for (auto _ : State) {
     S.Form->Invalidate();
     S.Form->PaintNow();
@@ -253,7 +273,7 @@ BENCHMARK(MainFormFullRepaint)->Unit(benchmark::kMicrosecond);
 void EditTextRedraw(benchmark::State& State) {
   TMainScene S;
   TZelCalcEdit* E = S.Form->ZelCalcEdit2;
-  TCounters C(State, double(E->Width()) * E->Height() * 4, 2);
+  TCounters C(State, S.H, 2);
   for (auto _ : State) {
     E->SetText("12.50");
     S.Form->PaintNow();
@@ -270,7 +290,12 @@ void EditCharToFrame(benchmark::State& State) {
   TZelCalcEdit* E = S.Form->ZelCalcEdit1;
   E->SetSelStart(int32_t(E->Text().size()));
   const std::string Text0 = E->Text();
-  TCounters C(State, double(E->Width()) * E->Height() * 4, 2);
+  S.H.Key('7');
+  S.H.RunUntilIdle();
+  if (E->Text() != Text0 + "7") State.SkipWithError("the character did not reach the edit");
+  S.H.Key(VK_BACK);
+  S.H.RunUntilIdle();
+  TCounters C(State, S.H, 2);
   for (auto _ : State) {
     S.H.Key('7');
     S.H.RunUntilIdle();
