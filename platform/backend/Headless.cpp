@@ -215,8 +215,11 @@ bool THeadless::WaitEvent(TBackendEvent& E, int32_t) {
 }
 
 void THeadless::Sleep(uint32_t Ms) {
-  auto Shot = std::make_shared<TBitmap>();
-  ComposeScreen(*Shot);
+  std::shared_ptr<TBitmap> Shot;
+  if (RecordSleepScreens) {
+    Shot = std::make_shared<TBitmap>();
+    ComposeScreen(*Shot);
+  }
   FSleeps.push_back({Ms, Shot});
   FClock += Ms;
 }

@@ -80,6 +80,13 @@ class THeadless : public IBackend {
     std::shared_ptr<TBitmap> Screen;  // the composed screen when the sleep began
   };
   const std::vector<TSleepRecord>& Sleeps() const { return FSleeps; }
+  // Forgets the recorded beeps and sleeps, so long runs (soak, random input) stay flat in memory.
+  void ClearRecords() {
+    FBeeps.clear();
+    FSleeps.clear();
+  }
+  // False: a sleep records its length only, without a picture of the screen (long runs).
+  bool RecordSleepScreens = true;
   int16_t CursorOf(const TCustomForm* F) const;
   bool WindowVisible(TWindowId W) const;
   TWindowId FocusWindow() const { return FFocus; }
