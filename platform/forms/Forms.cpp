@@ -370,6 +370,9 @@ void TCustomForm::PaintChildren(TWinControl* W, const TRect& Area) {
   for (int Pass = 0; Pass < 2; ++Pass)
     for (TControl* C : Copy) {
       if (!G.Alive() || !W->ContainsControl(C)) continue;
+      // Controls outside the area are passed over before the (costly) cast: a key's redraw
+      // touches a few of the form's children.
+      if (!C->Visible() || Intersect(C->RectInTopLevel(), Area).IsEmpty()) continue;
       if ((dynamic_cast<TWinControl*>(C) != nullptr) == (Pass == 1)) PaintControl(C, Area);
     }
 }
