@@ -27,7 +27,7 @@ enum class TBackendEventType : uint8_t {
   Moved,        // X, Y: new screen position of the client area's top-left
   Resized,      // X, Y: new client width and height
   Expose,       // the window's contents must be presented again
-  Wake,         // from Wake(): nothing to do but return from the wait
+  Wake,         // from Wake() or a headless script step: nothing to do but return to the loop
 };
 
 // Bits of Shift, the same as TShiftState's.

@@ -157,17 +157,21 @@ void THeadless::Type(const std::string& Text) {
   }
 }
 
+// A call or a clock step delivers a Wake event: the loop that consumed it looks at its state
+// (a ModalResult the call set, a timer now due) before the next step is taken.
 void THeadless::Call(std::function<void()> Fn) {
-  FQueue.push_back({[Fn = std::move(Fn)](TBackendEvent&) {
+  FQueue.push_back({[Fn = std::move(Fn)](TBackendEvent& E) {
     Fn();
-    return false;
+    E.Type = TBackendEventType::Wake;
+    return true;
   }});
 }
 
 void THeadless::PostAdvance(uint32_t Ms) {
-  FQueue.push_back({[this, Ms](TBackendEvent&) {
+  FQueue.push_back({[this, Ms](TBackendEvent& E) {
     FClock += Ms;
-    return false;
+    E.Type = TBackendEventType::Wake;
+    return true;
   }});
 }
 

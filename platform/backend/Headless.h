@@ -7,7 +7,8 @@
 //   H.Click(F->Button1);                        // queued: move, press, release at its centre
 //   H.Key(VK_F4);                               // key-down, key-press (when it makes one), key-up
 //   H.Type("12*3");                             // one Key per character
-//   H.Call([&] { EXPECT_EQ(..., ...); });       // runs inside whichever loop consumes it
+//   H.Call([&] { EXPECT_EQ(..., ...); });       // runs inside whichever loop consumes it, which
+//                                               // then looks at its ModalResult before going on
 //   H.RunUntilIdle();                           // handle everything queued, paint, present
 // A modal loop (ShowModal inside a click) consumes the same queue; when the queue is empty and
 // a loop would wait, EHeadlessStarved is thrown out of every loop to the test.
@@ -120,9 +121,9 @@ class THeadless : public IBackend {
     int16_t Cursor = 0;
     TBitmap Pixels;  // presented client area
   };
-  // A queued step: makes zero or more events (or runs a call) when consumed.
+  // A queued step: makes at most one event when consumed.
   struct TStep {
-    std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver
+    std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver (a dropped event)
   };
   void PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift);
   bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;

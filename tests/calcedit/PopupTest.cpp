@@ -35,8 +35,7 @@ class PopupTest : public EditTest {
     });
     H->Key(VK_ESCAPE);
   }
-  // Runs Fn inside the open calculator. A script step that is not an input event does not end a
-  // modal loop by itself, so Fn closes the calculator with queued input, not by direct calls.
+  // Runs Fn inside the open calculator.
   void InCalc(std::function<void(TZelCalcFrm*)> Fn) {
     H->Call([Fn] {
       TZelCalcFrm* F = ActiveCalc();

@@ -123,3 +123,23 @@ TEST_F(Modal, ScriptRunningOutFailsInsteadOfHanging) {
   H->RunUntilIdle();
   EXPECT_EQ(Clicks, 1);
 }
+
+TEST_F(Modal, ResultSetByAScriptCallEndsTheLoopBeforeTheNextStep) {
+  TForm* D = MakeDialog();
+  std::string MainKeys;
+  Main->SetKeyPreview(true);
+  Main->OnKeyPress = [&](TObject*, char& K) { MainKeys += K; };
+  int DialogKeyDowns = 0;
+  D->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++DialogKeyDowns; };
+  H->Call([&] { D->SetModalResult(mrOk); });
+  H->Type("z");  // queued after the call: the loop has ended, so the main form gets it
+  EXPECT_EQ(D->ShowModal(), mrOk);
+  H->RunUntilIdle();
+  EXPECT_EQ(DialogKeyDowns, 0);
+  EXPECT_EQ(DialogKeys, "");
+  EXPECT_EQ(MainKeys, "z");
+
+  // A call as the last step ends the loop without waiting for more input.
+  H->Call([&] { D->SetModalResult(mrCancel); });
+  EXPECT_EQ(D->ShowModal(), mrCancel);
+}
