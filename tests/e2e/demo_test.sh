@@ -79,9 +79,10 @@ layout)
   ink2=$(ink "$out/text2.png")
   check_true "edit 2 shows its text ($ink2 ink pixels)" [ "$ink2" -gt 10 ]
   check_eq "edits 2 and 3 show the same text" 0 "$(pixel_diff "$out/text2.png" "$out/text3.png")"
-  check_eq "edit 4 shows the same text further left" \
-    "$(convert "$out/text2.png" -crop 56x15+2+0 +repage png:- | md5sum)" \
-    "$(convert "$out/text4.png" -crop 56x15+0+0 +repage png:- | md5sum)"
+  crop "$out/text2-shifted.png" "$out/text2.png" 56 15 2 0
+  crop "$out/text4-shifted.png" "$out/text4.png" 56 15 0 0
+  check_eq "edit 4 shows the same text further left" 0 \
+    "$(pixel_diff "$out/text2-shifted.png" "$out/text4-shifted.png")"
   edit_region "$out/form.png" 1 "$out/text1-left.png" 40 15 16 0
   edit_region "$out/form.png" 1 "$out/text1-right.png" 36 15 60 0
   check_eq "edit 1: nothing in the left part of its text area" 0 "$(ink "$out/text1-left.png")"
