@@ -4,23 +4,12 @@
 #include <map>
 
 #include "labelpack/GradientFrame.h"
+#include "tests/support/PixelGrid.h"
 
 namespace {
 constexpr TColor S = clNavy, H = clYellow;  // shadow and highlight
 
-std::vector<std::string> Grid(TBitmap& B) {
-  const std::map<TColor, char> Names = {{clWhite, '.'}, {S, 'S'}, {H, 'H'}};
-  std::vector<std::string> Rows;
-  for (int Y = 0; Y < B.Height(); ++Y) {
-    std::string Row;
-    for (int X = 0; X < B.Width(); ++X) {
-      auto It = Names.find(B.Canvas().Pixels(X, Y));
-      Row += It == Names.end() ? '?' : It->second;
-    }
-    Rows.push_back(Row);
-  }
-  return Rows;
-}
+std::vector<std::string> Grid(TBitmap& B) { return PixelGrid(B, {{clWhite, '.'}, {S, 'S'}, {H, 'H'}}); }
 }  // namespace
 
 TEST(GradientFrame, WorkedExampleBandsAndColours) {

@@ -6,22 +6,9 @@
 #include <map>
 
 #include "platform/graphics/Graphics.h"
+#include "tests/support/PixelGrid.h"
 
 namespace {
-// The bitmap as rows of characters: each known colour by its letter, anything else '?'.
-std::vector<std::string> Grid(TBitmap& B, const std::map<TColor, char>& Names) {
-  std::vector<std::string> Rows;
-  for (int Y = 0; Y < B.Height(); ++Y) {
-    std::string Row;
-    for (int X = 0; X < B.Width(); ++X) {
-      auto It = Names.find(B.Canvas().Pixels(X, Y));
-      Row += It == Names.end() ? '?' : It->second;
-    }
-    Rows.push_back(Row);
-  }
-  return Rows;
-}
-
 const std::map<TColor, char> kTB = {{clWhite, '.'}, {clRed, 'T'}, {clBlue, 'B'}, {clBlack, '#'}};
 }  // namespace
 
@@ -30,7 +17,7 @@ TEST(Bitmap, NewPixelsAreWhiteAndResizeKeepsTheOverlap) {
   EXPECT_EQ(B.Canvas().Pixels(2, 1), clWhite);
   B.Canvas().SetPixels(1, 1, clRed);
   B.SetSize(4, 3);
-  EXPECT_EQ(Grid(B, kTB), (std::vector<std::string>{"....", ".T..", "...."}));
+  EXPECT_EQ(PixelGrid(B, kTB), (std::vector<std::string>{"....", ".T..", "...."}));
   B.SetSize(-5, 2);
   EXPECT_TRUE(B.Empty());
   EXPECT_EQ(B.Canvas().Pixels(0, 0), -1);
@@ -46,7 +33,7 @@ TEST(Canvas, FillRectUsesTheBrushAndAClearBrushDrawsNothing) {
   B.Canvas().Brush.Color = clBlue;
   B.Canvas().Brush.Style = bsClear;
   B.Canvas().FillRect(Rect(0, 0, 4, 3));
-  EXPECT_EQ(Grid(B, kTB), (std::vector<std::string>{".TT.", ".TT.", "...."}));
+  EXPECT_EQ(PixelGrid(B, kTB), (std::vector<std::string>{".TT.", ".TT.", "...."}));
   EXPECT_EQ(Drawn, 1);
 }
 
@@ -83,7 +70,7 @@ TEST(Canvas, PolylineLeavesOutTheLastPixel) {
     TBitmap B(5, int(C.Expected.size()));
     B.Canvas().Pen.Color = clBlack;
     B.Canvas().Polyline(C.Points);
-    EXPECT_EQ(Grid(B, kTB), C.Expected) << C.Name;
+    EXPECT_EQ(PixelGrid(B, kTB), C.Expected) << C.Name;
   }
 }
 
@@ -93,7 +80,7 @@ TEST(Canvas, LineToMovesThePenAndSkipsTheEndPoint) {
   B.Canvas().LineTo(4, 1);
   B.Canvas().LineTo(4, 3);
   EXPECT_EQ(B.Canvas().PenPos(), Point(4, 3));
-  EXPECT_EQ(Grid(B, kTB), (std::vector<std::string>{".....", ".####", "....#", "....."}));
+  EXPECT_EQ(PixelGrid(B, kTB), (std::vector<std::string>{".....", ".####", "....#", "....."}));
 }
 
 // Width rings, outermost first: top row to R-2 and left column to B-2 in the top colour, right
@@ -118,7 +105,7 @@ TEST(Frame3D, RingPixelRule) {
     TBitmap B(C.Expected[0].size(), int(C.Expected.size()));
     TRect R = C.R;
     Frame3D(B.Canvas(), R, clRed, clBlue, C.Width);
-    EXPECT_EQ(Grid(B, kTB), C.Expected) << "width " << C.Width;
+    EXPECT_EQ(PixelGrid(B, kTB), C.Expected) << "width " << C.Width;
     EXPECT_EQ(R, C.After);
   }
 }
@@ -129,7 +116,7 @@ TEST(Canvas, DrawCopiesTheWholeBitmapAtItsPosition) {
   Src.Canvas().SetPixels(1, 1, clBlue);
   Dst.Canvas().Draw(1, 1, Src);
   Dst.Canvas().Draw(2, -1, Src);  // partly outside: the visible part lands
-  EXPECT_EQ(Grid(Dst, kTB), (std::vector<std::string>{"...B", ".T..", "..B."}));
+  EXPECT_EQ(PixelGrid(Dst, kTB), (std::vector<std::string>{"...B", ".T..", "..B."}));
 }
 
 // Every drawing call goes through the origin and never touches a pixel outside the clip.
@@ -192,7 +179,7 @@ TEST(Canvas, CoordinatesAreRelativeToTheOrigin) {
   EXPECT_EQ(C.Pixels(0, 0), clRed);  // reads go through the origin too
   EXPECT_EQ(C.Pixels(-3, 0), -1);
   C.SetOrigin({});
-  EXPECT_EQ(Grid(B, kTB), (std::vector<std::string>{"......", "..T...", "...BB.", "###..."}));
+  EXPECT_EQ(PixelGrid(B, kTB), (std::vector<std::string>{"......", "..T...", "...BB.", "###..."}));
 }
 
 TEST(Bitmap, SavesAReadablePNG) {
