@@ -38,5 +38,15 @@ bench: deps
 	@$(MAKE) --no-print-directory build
 	@scripts/bench $(BUILD)
 
+# The long reliability runs: each fuzz target for FUZZ_SECONDS (default 60) with clang, and the
+# soak and random-input tests at full length in both trees.
+fuzz: deps
+	@scripts/fuzz
+
+soak: deps
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory asan
+	@SOAK_BUILD=$(BUILD) SOAK_ASAN=$(ASAN) scripts/soak
+
 clean:
 	rm -rf $(BUILD) $(ASAN)
