@@ -46,14 +46,19 @@ std::function<bool(TPoint&)> THeadless::ControlPoint(TControl* C, TPoint Offset)
 
 static uint8_t MouseButtonIndex(TMouseButton B) { return B == mbLeft ? 0 : B == mbRight ? 1 : 2; }
 
-void THeadless::MouseMove(TPoint S) {
-  PushMouse(TBackendEventType::MouseMove, [S](TPoint& P) { P = S; return true; }, 0, 0);
+static std::function<bool(TPoint&)> FixedPoint(TPoint S) {
+  return [S](TPoint& P) {
+    P = S;
+    return true;
+  };
 }
+
+void THeadless::MouseMove(TPoint S) { PushMouse(TBackendEventType::MouseMove, FixedPoint(S), 0, 0); }
 void THeadless::MouseDown(TPoint S, TMouseButton B, TShiftState Shift) {
-  PushMouse(TBackendEventType::MouseDown, [S](TPoint& P) { P = S; return true; }, MouseButtonIndex(B), uint8_t(Shift.Bits));
+  PushMouse(TBackendEventType::MouseDown, FixedPoint(S), MouseButtonIndex(B), uint8_t(Shift.Bits));
 }
 void THeadless::MouseUp(TPoint S, TMouseButton B, TShiftState Shift) {
-  PushMouse(TBackendEventType::MouseUp, [S](TPoint& P) { P = S; return true; }, MouseButtonIndex(B), uint8_t(Shift.Bits));
+  PushMouse(TBackendEventType::MouseUp, FixedPoint(S), MouseButtonIndex(B), uint8_t(Shift.Bits));
 }
 void THeadless::Click(TPoint S, TMouseButton B) {
   MouseMove(S);
@@ -75,32 +80,20 @@ void THeadless::Click(TControl* C, TMouseButton B, TPoint Offset) {
   MouseUp(C, B, Offset);
 }
 
-void THeadless::KeyDown(uint16_t Key, TShiftState Shift) {
-  FQueue.push_back({[this, Key, Shift](TBackendEvent& E) {
-    E.Type = TBackendEventType::KeyDown;
+// Keyboard events go to the window that has the input focus when they are consumed.
+void THeadless::PushKey(TBackendEventType T, uint16_t Key, TShiftState Shift, char Ch) {
+  FQueue.push_back({[this, T, Key, Shift, Ch](TBackendEvent& E) {
+    E.Type = T;
     E.Key = Key;
     E.Shift = uint8_t(Shift.Bits);
-    E.Window = FFocus;
-    return true;
-  }});
-}
-void THeadless::KeyUp(uint16_t Key, TShiftState Shift) {
-  FQueue.push_back({[this, Key, Shift](TBackendEvent& E) {
-    E.Type = TBackendEventType::KeyUp;
-    E.Key = Key;
-    E.Shift = uint8_t(Shift.Bits);
-    E.Window = FFocus;
-    return true;
-  }});
-}
-void THeadless::Char(char Ch) {
-  FQueue.push_back({[this, Ch](TBackendEvent& E) {
-    E.Type = TBackendEventType::Char;
     E.Char = Ch;
     E.Window = FFocus;
     return true;
   }});
 }
+void THeadless::KeyDown(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::KeyDown, Key, Shift, 0); }
+void THeadless::KeyUp(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::KeyUp, Key, Shift, 0); }
+void THeadless::Char(char Ch) { PushKey(TBackendEventType::Char, 0, {}, Ch); }
 
 // The printable character a key makes without a layout's extras: digits, letters, space, numpad.
 static char KeyChar(uint16_t Key, TShiftState Shift) {
@@ -204,7 +197,6 @@ bool THeadless::PollEvent(TBackendEvent& E) {
     TStep S = std::move(FQueue.front());
     FQueue.pop_front();
     E = TBackendEvent{};
-    E.Time = FClock;
     if (S.Make(E)) {
       E.Time = FClock;
       return true;

@@ -126,6 +126,7 @@ class THeadless : public IBackend {
     std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver (a dropped event)
   };
   void PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift);
+  void PushKey(TBackendEventType T, uint16_t Key, TShiftState Shift, char Ch);
   bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;
   TPoint OriginOf(const TWindow& W) const;
   std::function<bool(TPoint&)> ControlPoint(TControl* C, TPoint Offset);
