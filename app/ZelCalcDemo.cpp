@@ -5,13 +5,11 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "app/X11Errors.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 
 int main() {
-  IgnoreWakeupToDestroyedWindow();
   try {
     SetBackend(std::make_unique<TSdlBackend>());
   } catch (const std::exception& Ex) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 namespace {
 
@@ -11,9 +14,24 @@ bool X11Info(SDL_Window* W, SDL_SysWMinfo& Info) {
   SDL_VERSION(&Info.version);
   return SDL_GetWindowWMInfo(W, &Info) == SDL_TRUE && Info.subsystem == SDL_SYSWM_X11;
 }
+
+XErrorHandler PreviousErrorHandler = nullptr;
+
+int IgnoreWakeupErrors(Display* D, XErrorEvent* E) {
+  // The wake-up event was meant for a window that is gone: nothing is lost.
+  if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
+  return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
+}
 #endif
 
 }  // namespace
+
+void SdlX11IgnoreWakeupToDestroyedWindow() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XErrorHandler Old = XSetErrorHandler(IgnoreWakeupErrors);
+  if (Old != IgnoreWakeupErrors) PreviousErrorHandler = Old;
+#endif
+}
 
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
 #if defined(SDL_VIDEO_DRIVER_X11)
