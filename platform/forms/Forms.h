@@ -200,22 +200,23 @@ class TApplication : public TComponent {
 
   // Frees every form and puts the application back to its starting state (tests).
   void Reset();
-
-  // Internal: the loop's handling of one backend event.
-  void DispatchEvent(const TBackendEvent& E);
-  void PushModal(TCustomForm* F);
-  void PopModal(TCustomForm* F);
-  void SetActiveForm(TCustomForm* F);
+  // What the loop does when the queue is empty: frees released forms, paints what is invalid.
   void Idle();
-  void FormDestroyed(TCustomForm* F);
-  // Frees F when the loop is idle again (a form closed with caFree).
-  void Release(TCustomForm* F);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class TCustomForm;
+  // The loop's handling of one backend event.
+  void DispatchEvent(const TBackendEvent& E);
   void DispatchMouse(TCustomForm* F, const TBackendEvent& E);
+  void PushModal(TCustomForm* F);
+  void PopModal(TCustomForm* F);
+  void SetActiveForm(TCustomForm* F);
+  void FormDestroyed(TCustomForm* F);
+  // Frees F when the loop is idle again (a form closed with caFree).
+  void Release(TCustomForm* F);
   TCustomForm* FMainForm = nullptr;
   TCustomForm* FActiveForm = nullptr;
   std::vector<TCustomForm*> FModalStack;
