@@ -25,6 +25,7 @@
 #endif
 #endif
 #ifdef ZC_ASAN
+#include <fcntl.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -39,6 +40,32 @@ long ResidentKB() {
 
 // Bytes handed out by malloc and not yet freed (0 under the sanitizer's allocator).
 long HeapInUse() { return long(mallinfo2().uordblks); }
+
+#ifdef ZC_ASAN
+// Bytes LeakSanitizer finds unreachable right now (its report goes to a scratch file, from which
+// the summary line is read). A library cache that LeakSanitizer cannot trace (fontconfig's) is
+// counted once; what matters is that the figure does not grow with the openings.
+long LeakedBytes() {
+  char Name[] = "/tmp/zc-soak-lsan.XXXXXX";
+  const int Fd = mkstemp(Name);
+  if (Fd < 0) return -1;
+  const int Saved = dup(2);
+  dup2(Fd, 2);
+  __lsan_do_recoverable_leak_check();
+  dup2(Saved, 2);
+  close(Saved);
+  close(Fd);
+  std::ifstream F(Name);
+  std::string Line;
+  long Bytes = 0;
+  while (std::getline(F, Line)) {
+    const auto P = Line.find("SUMMARY: AddressSanitizer: ");
+    if (P != std::string::npos) Bytes = std::strtol(Line.c_str() + P + 27, nullptr, 10);
+  }
+  unlink(Name);
+  return Bytes;
+}
+#endif
 
 enum class TEnd { Accept, Cancel, Error };
 struct TRound {
@@ -108,12 +135,15 @@ TEST_F(SoakTest, ManyOpeningsLeaveNothingBehind) {
                                  Form1->ZelCalcEdit4};
   const int32_t Owned = Edits[0]->ComponentCount();
 
-  long Rss0 = 0, Heap0 = 0;
+  long Rss0 = 0, Heap0 = 0, Leak0 = 0;
   const auto T0 = std::chrono::steady_clock::now();
   for (long i = 0; i < Total; ++i) {
     if (i == Warm) {
       Rss0 = ResidentKB();
       Heap0 = HeapInUse();
+#ifdef ZC_ASAN
+      Leak0 = LeakedBytes();
+#endif
     }
     TZelCalcEdit* E = Edits[i % 4];
     const TRound& R = Rounds[(i / 4) % std::size(Rounds)];
@@ -130,9 +160,13 @@ TEST_F(SoakTest, ManyOpeningsLeaveNothingBehind) {
               "(%+ld KB), heap in use %ld -> %ld bytes (%+ld)\n",
               Total, Seconds, Warm, Rss0, Rss1, Rss1 - Rss0, Heap0, Heap1, Heap1 - Heap0);
 #ifdef ZC_ASAN
-  // Everything unreachable now is a leak; the form and its edits are still reachable.
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  // The form and its edits are still reachable; nothing unreachable may have been added since
+  // the warm-up.
+  const long Leak1 = LeakedBytes();
+  std::printf("soak: unreachable bytes after the warm-up %ld, at the end %ld\n", Leak0, Leak1);
+  EXPECT_EQ(Leak1, Leak0) << "memory leaks with the openings";
 #else
+  (void)Leak0;
   // Flat: less than one small allocation kept per ten openings, and no growth of the resident
   // size beyond allocator noise.
   EXPECT_LT(Heap1 - Heap0, 4096 + (Total - Warm) * 2) << "heap grows with the openings";
