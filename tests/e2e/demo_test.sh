@@ -6,7 +6,7 @@
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/x11.sh"
 for tool in Xvfb xdotool xwininfo import convert compare python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done

@@ -6,7 +6,7 @@
 # A watchdog ends the run after ZC_X11_LIMIT seconds (default 150): it never hangs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/lib.sh"
+. "$here/../support/x11.sh"
 prog=$1
 work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/zc-random-x11.XXXXXX")}
 events=${ZC_X11_EVENTS:-2000}

@@ -1,6 +1,7 @@
-# Helpers for driving ZelCalcDemo in an X session with xdotool and reading back what the X server
-# shows (sourced by the e2e scenarios and by scripts/run-demo). Every wait is bounded.
-e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Helpers for driving programs in an X session with xdotool and reading back what the X server
+# shows (sourced by the real-window tests, the e2e scenarios and scripts/run-demo). Failures are
+# collected, not fatal; every wait is bounded.
+x11_support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failures=0
 xvfb_pid=
 app_pid=
@@ -96,18 +97,25 @@ pixel_diff() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 ink() { count_pixels "$1" 'r + g + b < 300'; }
 
 # Asks window $1 to close (WM_DELETE_WINDOW), as a window manager's close button does.
-close_window() { python3 "$e2e_dir/wm_delete.py" "$1"; }
-# Waits up to $1 seconds for app_pid to end and sets exit_status (124: still running, killed).
-wait_app_exit() {
-  local limit=$(( $1 * 20 ))
+close_window() { python3 "$x11_support_dir/wm_delete.py" "$1"; }
+# Waits up to $2 seconds for child process $1 to end and sets exit_status (124: it was still
+# running and has been killed). Not for a subshell: only this shell can wait for its child.
+wait_exit() {
+  local pid=$1 limit=$(( $2 * 20 ))
   for _ in $(seq "$limit"); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; exit_status=$?; app_pid=; return; fi
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; exit_status=$?; return; fi
     sleep 0.05
   done
-  kill -KILL "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
   exit_status=124
+}
+# The same for the program start_app started.
+wait_app_exit() { wait_exit "$app_pid" "$1"; app_pid=; }
+# Waits up to 3 s until file $1 has a line matching $2.
+wait_line() {
+  for _ in $(seq 60); do grep -qE "$2" "$1" && return 0; sleep 0.05; done
+  return 1
 }
 # Fails when the sanitizers reported anything in file $1.
 check_no_sanitizer_report() {
