@@ -81,12 +81,14 @@ void TDateBtn::Click() {
   if (!EditAlive.Alive()) return;
   if (Result == mrOk) {
     if (!E->ReadOnly()) E->SetValue(StrToFloat(Form->Ldisp->Caption()));
-    if (E->AutoSelect()) E->SelectAll();
-    else E->SetSelStart(int32_t(E->Text().size()));
+    E->SelectAfterEntry();
   }
   Form.reset();
 
-  if (!SelfAlive.Alive()) return;
+  if (SelfAlive.Alive()) RefreshGlyph();
+}
+
+void TDateBtn::RefreshGlyph() {
   GlyphSet = false;
   Paint();
 }
@@ -224,14 +226,16 @@ void TZelCalcEdit::SetButtonKey(TButtonKey V) {
   FHotKeyShift = K.Shift;
 }
 
+void TZelCalcEdit::SelectAfterEntry() {
+  if (AutoSelect()) SelectAll();
+  else SetSelStart(int32_t(Text().size()));
+}
+
 void TZelCalcEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   TObjectGuard Alive(this);
   TCustomMemo::KeyDown(Key, Shift);  // OnKeyDown may change Key
   if (!Alive.Alive()) return;
-  if (Key == VK_RETURN) {
-    if (AutoSelect()) SelectAll();
-    else SetSelStart(int32_t(Text().size()));
-  }
+  if (Key == VK_RETURN) SelectAfterEntry();
   const TShiftState Modifiers = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
   if (Key == FHotKeyCode && Modifiers == FHotKeyShift) {
     FCalcButton->ClickToggle = false;
@@ -346,15 +350,13 @@ void TZelCalcEdit::WndProc(TMessage& Message) {
 
 void TZelCalcEdit::CMEnter(TMessage& Message) {
   SelectAll();
-  FCalcButton->GlyphSet = false;
-  FCalcButton->Paint();
+  FCalcButton->RefreshGlyph();
   TCustomMemo::WndProc(Message);
 }
 
 void TZelCalcEdit::CMExit(TMessage& Message) {
   TextToValue();
   ValueToText();
-  FCalcButton->GlyphSet = false;
-  FCalcButton->Paint();
+  FCalcButton->RefreshGlyph();
   TCustomMemo::WndProc(Message);  // fires OnExit
 }

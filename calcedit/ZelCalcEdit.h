@@ -56,6 +56,8 @@ class TDateBtn : public TSpeedButton {
 
   void Paint() override;
   void Click() override;
+  // Paints now, taking the glyph again from the edit.
+  void RefreshGlyph();
 
  private:
   TZelCalcEdit* Edit() const;
@@ -83,6 +85,9 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   void TextToValue();
   // Writes the formatted Value into the text (reading it back) and picks the font colour.
   void ValueToText();
+  // After Enter or an accepted calculation: all the text selected with AutoSelect, otherwise
+  // the caret after the last character.
+  void SelectAfterEntry();
 
   // ---- Calculator captions.
   std::string CaptionBtnOk() const override { return FCaptionBtnOk; }
