@@ -67,28 +67,40 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
   TSeparatorScope Scope(Sep);
+  // The same start for every input, whatever the previous one left.
+  E->SetText(std::string());
   E->SetDisplayFormat(Masks[In.Byte() % 5]);
   E->SetDecimalPlaces(PlacesOf(In));
   E->SetValue(ValueOf(In));
   const std::string Text = In.Rest();
 
-  // Setting the text reads it back (once, when it changes): beep and keep the value on failure.
+  // Setting the text reads it back when it changes the text: beep and keep the value on failure.
+  // An unchanged text reads nothing, so a value the display rounds (written while the text
+  // already showed it) stays as written.
   const long double Before = E->Value();
-  const int32_t Beeps = B.H->BeepCount();
+  int32_t Beeps = B.H->BeepCount();
   const bool Changes = E->Text() != Text;
   E->SetText(Text);
   ZC_CHECK(E->Text() == Text, "set " << Quoted(Text) << ", holds " << Quoted(E->Text()));
   const bool Ok = ModelReadBack(Text, Sep, E->DecimalPlaces()).Ok;
-  CheckReadBack(E, Sep, Before, "set text");
+  if (Changes)
+    CheckReadBack(E, Sep, Before, "set text");
+  else
+    ZC_CHECK(SameExtended(E->Value(), Before), "the same text " << Quoted(Text) << " changed "
+                                                   << Exact(Before) << " to " << Exact(E->Value()));
   ZC_CHECK(B.H->BeepCount() - Beeps == (Changes && !Ok ? 1 : 0),
            Quoted(Text) << ": " << B.H->BeepCount() - Beeps << " beeps");
 
-  // Reading again changes neither the text nor the colour, and comes to the same value.
+  // Reading explicitly changes neither the text nor the colour; it beeps when the text does not
+  // read.
   const TColor Colour = E->Font().Color();
-  const long double Read = E->Value();
+  const long double Set = E->Value();
+  Beeps = B.H->BeepCount();
   E->TextToValue();
   ZC_CHECK(E->Text() == Text && E->Font().Color() == Colour, "read-back changed the text");
-  ZC_CHECK(SameExtended(E->Value(), Read), "second read of " << Quoted(Text));
+  CheckReadBack(E, Sep, Set, "read again");
+  ZC_CHECK(B.H->BeepCount() - Beeps == (Ok ? 0 : 1), "read again: beeps");
+  const long double Read = E->Value();
 
   // Leaving the edit shows the formatted value, reads it back when it changed the text, and
   // colours it by the sign of the result.
