@@ -18,13 +18,19 @@ struct TSet {
   constexpr TSet(std::initializer_list<E> L) {
     for (E V : L) Bits |= 1u << unsigned(V);
   }
+  // The set whose bit mask is B (as carried in a message parameter).
+  static constexpr TSet FromBits(uint32_t B) {
+    TSet R;
+    R.Bits = B;
+    return R;
+  }
   constexpr bool Contains(E V) const { return Bits & (1u << unsigned(V)); }
   constexpr TSet& Include(E V) { Bits |= 1u << unsigned(V); return *this; }
   constexpr TSet& Exclude(E V) { Bits &= ~(1u << unsigned(V)); return *this; }
   constexpr bool Empty() const { return Bits == 0; }
-  constexpr TSet operator+(TSet O) const { TSet R; R.Bits = Bits | O.Bits; return R; }
-  constexpr TSet operator-(TSet O) const { TSet R; R.Bits = Bits & ~O.Bits; return R; }
-  constexpr TSet operator*(TSet O) const { TSet R; R.Bits = Bits & O.Bits; return R; }
+  constexpr TSet operator+(TSet O) const { return FromBits(Bits | O.Bits); }
+  constexpr TSet operator-(TSet O) const { return FromBits(Bits & ~O.Bits); }
+  constexpr TSet operator*(TSet O) const { return FromBits(Bits & O.Bits); }
   friend constexpr bool operator==(TSet, TSet) = default;
 };
 

@@ -181,8 +181,7 @@ intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
 }
 
 void TControl::WndProc(TMessage& M) {
-  TShiftState Shift;
-  Shift.Bits = uint32_t(M.WParam) & 0xFF;
+  const TShiftState Shift = TShiftState::FromBits(uint32_t(M.WParam) & 0xFF);
   int32_t X = LoWordSigned(M.LParam), Y = HiWordSigned(M.LParam);
   switch (M.Msg) {
     case WM_LBUTTONDOWN:
@@ -558,23 +557,13 @@ TWinControl::~TWinControl() {
 
 void TWinControl::WndProc(TMessage& M) {
   switch (M.Msg) {
-    case WM_KEYDOWN: {
-      uint16_t Key = uint16_t(M.WParam);
-      TShiftState Shift;
-      Shift.Bits = uint32_t(M.LParam);
-      TObjectGuard G(this);
-      KeyDown(Key, Shift);
-      if (!G.Alive() || Key == 0) return;
-      M.WParam = Key;
-      DefaultHandler(M);
-      return;
-    }
+    case WM_KEYDOWN:
     case WM_KEYUP: {
       uint16_t Key = uint16_t(M.WParam);
-      TShiftState Shift;
-      Shift.Bits = uint32_t(M.LParam);
+      const TShiftState Shift = TShiftState::FromBits(uint32_t(M.LParam));
       TObjectGuard G(this);
-      KeyUp(Key, Shift);
+      if (M.Msg == WM_KEYDOWN) KeyDown(Key, Shift);
+      else KeyUp(Key, Shift);
       if (!G.Alive() || Key == 0) return;
       M.WParam = Key;
       DefaultHandler(M);

@@ -613,8 +613,7 @@ void TCustomEdit::Paint() {
 
 void TCustomEdit::WndProc(TMessage& M) {
   const TPoint P{LoWordSigned(M.LParam), HiWordSigned(M.LParam)};
-  TShiftState Shift;
-  Shift.Bits = uint32_t(M.WParam) & 0xFF;
+  const TShiftState Shift = TShiftState::FromBits(uint32_t(M.WParam) & 0xFF);
   switch (M.Msg) {
     case WM_LBUTTONDOWN:
       MoveCaret(PositionAt(P), Shift.Contains(ssShift));
@@ -662,8 +661,7 @@ void TCustomEdit::WndProc(TMessage& M) {
 void TCustomEdit::DefaultHandler(TMessage& M) {
   switch (M.Msg) {
     case WM_KEYDOWN: {
-      TShiftState Shift;
-      Shift.Bits = uint32_t(M.LParam);
+      const TShiftState Shift = TShiftState::FromBits(uint32_t(M.LParam));
       HandleKeyDown(uint16_t(M.WParam), Shift);
       return;
     }

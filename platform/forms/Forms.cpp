@@ -74,8 +74,7 @@ void TCustomForm::WndProc(TMessage& M) {
       Close();
       return;
     case CM_DIALOGKEY: {
-      TShiftState S;
-      S.Bits = uint32_t(M.LParam);
+      const TShiftState S = TShiftState::FromBits(uint32_t(M.LParam));
       M.Result = DialogKey(uint16_t(M.WParam), S) ? 1 : 0;
       return;
     }
@@ -840,8 +839,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     case TBackendEventType::KeyDown: {
       TCustomForm* A = ActiveForm();
       if (!A) return;
-      TShiftState S;
-      S.Bits = E.Shift & (kShiftBit | kAltBit | kCtrlBit);
+      const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
       TObjectGuard G(A);
       bool Used = A->DispatchKeyDown(E.Key, S);
       if (Used || !G.Alive()) return;
@@ -854,8 +852,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     case TBackendEventType::KeyUp: {
       TCustomForm* A = ActiveForm();
       if (!A) return;
-      TShiftState S;
-      S.Bits = E.Shift & (kShiftBit | kAltBit | kCtrlBit);
+      const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
       A->DispatchKeyUp(E.Key, S);
       return;
     }
