@@ -114,7 +114,7 @@ void TCustomEdit::SetAlignment(TAlignment V) {
   Invalidate();
 }
 
-void TCustomEdit::SetWordWrapFlag(bool V) {
+void TCustomEdit::SetWordWrap(bool V) {
   if (V == FWordWrap) return;
   FWordWrap = V;
   FScrollX = 0;

@@ -139,7 +139,9 @@ class TCustomEdit : public TWinControl {
   void SetWantReturns(bool V) { FWantReturns = V; }
   void SetWantTabs(bool V) { FWantTabs = V; }
   bool WordWrapOn() const { return FMultiLine && FWordWrap; }
-  void SetWordWrapFlag(bool V);
+  // Published by the memo. Part of the window style (ES_AUTOHSCROLL): a change rebuilds the window.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool V);
 
   bool FMultiLine = false;
   bool FWordWrap = false;
@@ -228,13 +230,12 @@ class TCustomMemo : public TCustomEdit {
   ~TCustomMemo() override;
 
   TMemoStrings& Lines() { return *FLines; }
-  bool WordWrap() const { return FWordWrap; }
-  // Part of the window style (ES_AUTOHSCROLL): a change rebuilds the window.
-  void SetWordWrap(bool V) { SetWordWrapFlag(V); }
-  bool WantReturns() const { return TCustomEdit::WantReturns(); }
-  void SetWantReturns(bool V) { TCustomEdit::SetWantReturns(V); }
-  bool WantTabs() const { return TCustomEdit::WantTabs(); }
-  void SetWantTabs(bool V) { TCustomEdit::SetWantTabs(V); }
+  using TCustomEdit::WordWrap;
+  using TCustomEdit::SetWordWrap;
+  using TCustomEdit::WantReturns;
+  using TCustomEdit::SetWantReturns;
+  using TCustomEdit::WantTabs;
+  using TCustomEdit::SetWantTabs;
 
  private:
   std::unique_ptr<TMemoStrings> FLines;
