@@ -670,28 +670,25 @@ void TApplication::HandleMessage() {
   Protect(ProcessTimers);
   TBackendEvent E;
   if (Backend().PollEvent(E)) {
-    Protect([&] { DispatchEvent(E); });
-    for (TCustomForm* F : AllForms()) F->Present();
+    HandleEvent(E);
     return;
   }
   Idle();
   if (FTerminated) return;
-  if (Backend().WaitEvent(E, MsUntilNextTimer())) {
-    Protect([&] { DispatchEvent(E); });
-    for (TCustomForm* F : AllForms()) F->Present();
-  } else {
-    Protect(ProcessTimers);
-  }
+  if (Backend().WaitEvent(E, MsUntilNextTimer())) HandleEvent(E);
+  else Protect(ProcessTimers);
 }
 
 void TApplication::ProcessMessages() {
   TBackendEvent E;
-  while (Backend().PollEvent(E)) {
-    Protect([&] { DispatchEvent(E); });
-    for (TCustomForm* F : AllForms()) F->Present();
-  }
+  while (Backend().PollEvent(E)) HandleEvent(E);
   Protect(ProcessTimers);
   Idle();
+}
+
+void TApplication::HandleEvent(const TBackendEvent& E) {
+  Protect([&] { DispatchEvent(E); });
+  for (TCustomForm* F : AllForms()) F->Present();
 }
 
 void TApplication::Idle() {

@@ -208,7 +208,8 @@ class TApplication : public TComponent {
 
  private:
   friend class TCustomForm;
-  // The loop's handling of one backend event.
+  // One backend event: dispatched inside the loop's protection, then what it drew presented.
+  void HandleEvent(const TBackendEvent& E);
   void DispatchEvent(const TBackendEvent& E);
   void DispatchMouse(TCustomForm* F, const TBackendEvent& E);
   void PushModal(TCustomForm* F);
