@@ -64,12 +64,6 @@ TPopupMenuHandler& PopupHandler() {
 
 uintptr_t GNextHandle = 1;
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  TRect R;
-  if (!IntersectRect(R, A, B)) return {};
-  return R;
-}
-
 }  // namespace
 
 IBackend& Backend() { return *BackendSlot(); }

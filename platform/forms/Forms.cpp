@@ -20,12 +20,6 @@ TCustomForm* FindFormByWindow(TWindowId W) {
   return nullptr;
 }
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  TRect R;
-  if (!IntersectRect(R, A, B)) return {};
-  return R;
-}
-
 }  // namespace
 
 TApplication* Application = new TApplication(nullptr);

@@ -87,6 +87,12 @@ void InflateRect(TRect& R, int32_t DX, int32_t DY);
 void OffsetRect(TRect& R, int32_t DX, int32_t DY);
 // Intersection into Dest; false (and Dest empty) when the two do not overlap.
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B);
+// The intersection itself, empty when the two do not overlap.
+inline TRect Intersect(const TRect& A, const TRect& B) {
+  TRect R;
+  IntersectRect(R, A, B);
+  return R;
+}
 // Smallest rectangle holding both; an empty input is ignored.
 TRect UnionRect(const TRect& A, const TRect& B);
 
