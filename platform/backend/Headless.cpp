@@ -341,11 +341,12 @@ void THeadless::ComposeScreen(TBitmap& Out) const {
       Fill(Rect(O.X, W.Params.Top + kFrameWidth, O.X + W.Params.ClientWidth, O.Y - 1), ColorToPixel(clActiveCaption));
     }
     TSurface S = W.Pixels.Surface();
-    for (int32_t Y = 0; Y < S.Height; ++Y)
-      for (int32_t X = 0; X < S.Width; ++X) {
-        int32_t DX = O.X + X, DY = O.Y + Y;
-        if (DX >= 0 && DY >= 0 && DX < D.Width && DY < D.Height) D.Pixels[DY * D.Stride + DX] = S.Pixels[Y * S.Stride + X];
-      }
+    TRect C;  // screen rectangle of the client area that is on the screen
+    if (!IntersectRect(C, Bounds(O.X, O.Y, S.Width, S.Height), Rect(0, 0, D.Width, D.Height))) continue;
+    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {
+      const uint32_t* From = S.Pixels + (Y - O.Y) * S.Stride + (C.Left - O.X);
+      std::copy(From, From + C.Width(), D.Pixels + Y * D.Stride + C.Left);
+    }
   }
 }
 

@@ -35,6 +35,24 @@ TEST_F(FormBasics, MetricsAndScreenPositions) {
   EXPECT_EQ(Centred->Top(), (768 - 176) / 2);
 }
 
+TEST_F(FormBasics, ScreenShowsWindowsCutAtItsEdges) {
+  // Borderless forms hanging over the top-left and bottom-right corners of the 1024 x 768 screen.
+  struct TCase {
+    int32_t Left, Top;
+    TPoint Inside, Outside;  // screen points on the visible part and just beside the form
+  };
+  const TCase Cases[] = {{-10, -5, {0, 0}, {20, 0}}, {1014, 760, {1023, 767}, {1013, 767}}};
+  for (const TCase& C : Cases) {
+    TForm* F = MakeForm(C.Left, C.Top, 30, 20);
+    F->SetBorderStyle(TFormBorderStyle::bsNone);
+    F->SetColor(clRed);
+    F->Show();
+    H->RunUntilIdle();
+    EXPECT_EQ(H->ScreenPixel(C.Inside.X, C.Inside.Y), clRed) << C.Left;
+    EXPECT_EQ(H->ScreenPixel(C.Outside.X, C.Outside.Y), THeadless::DesktopColor) << C.Left;
+  }
+}
+
 namespace {
 class TMainForm : public TForm {
  public:
