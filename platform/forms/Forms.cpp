@@ -480,9 +480,13 @@ bool TCustomForm::DialogKey(uint16_t Key, TShiftState Shift) {
   }
 }
 
+TWinControl* TCustomForm::KeyTarget() const {
+  return FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+}
+
 bool TCustomForm::DispatchKeyDown(uint16_t Key, TShiftState Shift) {
   TObjectGuard GF(this);
-  TWinControl* Target = (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl : nullptr;
+  TWinControl* Target = KeyTarget();
   TObjectGuard GT(Target);
   intptr_t Code = Target ? Target->Perform(WM_GETDLGCODE, 0, 0) : 0;
   if (!GF.Alive()) return true;
@@ -502,7 +506,7 @@ bool TCustomForm::DispatchKeyDown(uint16_t Key, TShiftState Shift) {
 
 void TCustomForm::DispatchKeyUp(uint16_t Key, TShiftState Shift) {
   TObjectGuard GF(this);
-  TWinControl* Target = (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl : nullptr;
+  TWinControl* Target = KeyTarget();
   TObjectGuard GT(Target);
   if (Target && FKeyPreview) {
     KeyUp(Key, Shift);
@@ -513,7 +517,7 @@ void TCustomForm::DispatchKeyUp(uint16_t Key, TShiftState Shift) {
 
 void TCustomForm::DispatchChar(char Ch) {
   TObjectGuard GF(this);
-  TWinControl* Target = (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl : nullptr;
+  TWinControl* Target = KeyTarget();
   TObjectGuard GT(Target);
   if (Target && FKeyPreview) {
     KeyPress(Ch);
@@ -523,7 +527,7 @@ void TCustomForm::DispatchChar(char Ch) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The message box and the popup menu, both modal forms of their own.
+// The popup menu, a modal form of its own.
 namespace {
 
 class TPopupMenuForm : public TForm {

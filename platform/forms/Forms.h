@@ -129,6 +129,8 @@ class TCustomForm : public TWinControl {
   void PaintChildren(TWinControl* W, const TRect& Area);
   void ResizeBuffer();
   void SendFocusChange(TWinControl* Old, TWinControl* New);
+  // The control that keys go to: the active control when it can take the focus, else none.
+  TWinControl* KeyTarget() const;
 
   TFormBorderStyle FFormBorderStyle = TFormBorderStyle::bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
