@@ -6,7 +6,7 @@
 #include "calc/CalcEngine.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/calc/engine/CalcEngineState.h"
-#include "tests/platform/sysutils/SeparatorGuard.h"
+#include "tests/support/SeparatorGuard.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/sysutils/SysUtils.h"
-#include "tests/platform/sysutils/SeparatorGuard.h"
+#include "tests/support/SeparatorGuard.h"
 
 namespace {
 

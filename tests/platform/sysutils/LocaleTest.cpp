@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sysutils/SysUtils.h"
-#include "tests/platform/sysutils/SeparatorGuard.h"
+#include "tests/support/SeparatorGuard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZC_LSAN 1
