@@ -508,6 +508,14 @@ int32_t TCustomEdit::PositionAt(TPoint P) {
 }
 
 void TCustomEdit::ScrollCaretIntoView() {
+  // A caret at the start of an unscrolled view (every SetText) is in view whatever the widths:
+  // its row is the first and no alignment puts it right of the area. Only an area with no room
+  // at all scrolls by one. Answering without the font keeps the first font lookup out of form
+  // construction, so a window maps before fontconfig is loaded.
+  if (FCaret == 0 && FTopRow == 0 && FScrollX == 0) {
+    if (!WordWrapOn() && TextWidthArea() == 0) FScrollX = 1;
+    return;
+  }
   EnsureLayout();
   const int32_t R = RowOf(FCaret);
   const int32_t Vis = VisibleRows();

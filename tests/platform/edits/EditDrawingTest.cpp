@@ -106,6 +106,43 @@ TEST_F(EditsTest, HorizontalScrollKeepsTheCaretInTheRect) {
   EXPECT_EQ(E->CaretPos(), 43);
 }
 
+// SetText leaves the caret at the start of an unscrolled view without measuring the text: the
+// caret must still be in the rectangle for every alignment and length, and an area with no room
+// scrolls by one as a measured one does.
+TEST_F(EditsTest, SetTextShowsTheCaretAtTheStartForEveryAlignment) {
+  TEdit* Other = Add<TEdit>(10, 150, 100, 21);
+  ShowAndFocus(Other);
+  for (const TAlignCase& C : kAlignments) {
+    for (const char* Text : {"", "W", C.Text}) {
+      SCOPED_TRACE(std::string(C.Name) + " / \"" + Text + "\"");
+      for (const bool Wrap : {false, true}) {
+        TMemo* M = Add(10, 10, 120, 40);
+        M->SetWordWrap(Wrap);
+        M->SetAlignment(C.Alignment);
+        M->SetText(std::string(60, 'W'));
+        M->SetSelStart(60);  // scrolled to the end, so SetText has a view to reset
+        M->SetText(Text);
+        EXPECT_EQ(M->ScrollX(), 0);
+        EXPECT_EQ(M->TopRow(), 0);
+        const TRect R = M->FormatRect(), Caret = M->CaretRect();
+        EXPECT_GE(Caret.Left, R.Left);
+        EXPECT_LE(Caret.Right, R.Right);
+        delete M;
+      }
+    }
+  }
+  // A client area two pixels wide leaves no room for text: the caret scrolls the view by one.
+  TEdit* Narrow = Add<TEdit>(10, 80, 40, 21);
+  Narrow->SetWidth(Narrow->Width() - Narrow->ClientWidth() + 2);
+  ASSERT_EQ(Narrow->ClientWidth(), 2);
+  Narrow->SetText("WWW");
+  EXPECT_EQ(Narrow->ScrollX(), 1);
+  Narrow->SetSelStart(2);
+  Narrow->SetSelStart(0);
+  Narrow->SetText("VV");
+  EXPECT_EQ(Narrow->ScrollX(), 1);
+}
+
 TEST_F(EditsTest, WordWrapBreaksLinesToTheRectWidth) {
   TMemo* M = Add(10, 10, 100, 80);
   M->SetText("aaa bbb ccc ddd eee fff ggg");
