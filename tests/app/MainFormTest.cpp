@@ -9,6 +9,7 @@
 #include "labelpack/ZelLabelPack.h"
 #include "platform/backend/Headless.h"
 #include "platform/sysutils/SysUtils.h"
+#include "tests/support/DemoFixture.h"
 
 namespace {
 
@@ -20,20 +21,8 @@ TRect TextRect(TZelCalcEdit* E) {
   return R;
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public DemoTest {
  protected:
-  void SetUp() override {
-    H = &THeadless::Install();
-    OldSeparator = DecimalSeparator;
-    DecimalSeparator = '.';
-    Application->Initialize();
-    Application->CreateForm(Form1);
-  }
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-    DecimalSeparator = OldSeparator;
-  }
   void ShowMain() {
     Form1->Show();
     H->RunUntilIdle();
@@ -43,8 +32,6 @@ class MainFormTest : public ::testing::Test {
     return Form1->ClientToScreen({E->Left() + E->Width(), E->Top() + E->Height()});
   }
 
-  THeadless* H = nullptr;
-  char OldSeparator = '.';
 };
 
 TEST_F(MainFormTest, FormSettingsAndCentring) {

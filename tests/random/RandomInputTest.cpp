@@ -22,6 +22,7 @@
 #include "fuzz/NumberModel.h"
 #include "platform/backend/Headless.h"
 #include "platform/sysutils/SysUtils.h"
+#include "tests/support/DemoFixture.h"
 
 namespace {
 
@@ -45,15 +46,11 @@ void VisibleControls(TWinControl* W, std::vector<TControl*>& Out) {
   }
 }
 
-class RandomInputTest : public ::testing::Test {
+class RandomInputTest : public DemoTest {
  protected:
   void SetUp() override {
-    H = &THeadless::Install();
+    DemoTest::SetUp();
     H->RecordSleepScreens = false;
-    OldSeparator = DecimalSeparator;
-    DecimalSeparator = '.';
-    Application->Initialize();
-    Application->CreateForm(Form1);
     Application->OnException = [this](TObject*, const std::string& M) {
       ++Errors;
       if (!ExpectedError(M)) Fail("unexpected exception reached the application: " + M);
@@ -65,12 +62,6 @@ class RandomInputTest : public ::testing::Test {
     for (TZelCalcEdit* E : Edits) Last.push_back(E->Value());
     Tainted.assign(Edits.size(), false);
   }
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-    DecimalSeparator = OldSeparator;
-  }
-
   void Fail(const std::string& What) {
     if (Failed) return;
     Failed = true;
@@ -193,8 +184,6 @@ class RandomInputTest : public ::testing::Test {
     }
   }
 
-  THeadless* H = nullptr;
-  char OldSeparator = '.';
   std::mt19937_64 Rng;
   unsigned long Seed = 0;
   long Count = 0, Target = 0, Errors = 0, Openings = 0, OtherModal = 0;

@@ -16,6 +16,7 @@
 #include "app/Unit1.h"
 #include "platform/backend/Headless.h"
 #include "platform/sysutils/SysUtils.h"
+#include "tests/support/DemoFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZC_ASAN 1
@@ -82,24 +83,14 @@ const TRound Rounds[] = {
     {"9-12", TEnd::Accept, "(3.00)"},
 };
 
-class SoakTest : public ::testing::Test {
+class SoakTest : public DemoTest {
  protected:
   void SetUp() override {
-    H = &THeadless::Install();
+    DemoTest::SetUp();
     H->RecordSleepScreens = false;
-    OldSeparator = DecimalSeparator;
-    DecimalSeparator = '.';
-    Application->Initialize();
-    Application->CreateForm(Form1);
     Form1->Show();
     H->RunUntilIdle();
   }
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-    DecimalSeparator = OldSeparator;
-  }
-
   // One opening through F4 in edit E, the round's keys, and its way out.
   void Open(TZelCalcEdit* E, const TRound& R) {
     H->Call([E] { E->SetFocus(); });
@@ -123,8 +114,6 @@ class SoakTest : public ::testing::Test {
     H->ClearRecords();
   }
 
-  THeadless* H = nullptr;
-  char OldSeparator = '.';
 };
 
 TEST_F(SoakTest, ManyOpeningsLeaveNothingBehind) {
