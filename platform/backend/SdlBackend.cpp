@@ -19,7 +19,7 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Closing windows is the framework's business; SDL_QUIT only comes from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SdlX11IgnoreWakeupToDestroyedWindow();
+  SdlX11InstallErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("SDL could not open the display: ") + SDL_GetError());
   FWakeEvent = SDL_RegisterEvents(1);

@@ -4,6 +4,10 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace {
@@ -22,14 +26,20 @@ int IgnoreWakeupErrors(Display* D, XErrorEvent* E) {
   if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
   return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
 }
+
+[[noreturn]] int ExitOnLostDisplay(Display*) {
+  std::fprintf(stderr, "%s: lost the connection to the X server\n", program_invocation_short_name);
+  _exit(1);
+}
 #endif
 
 }  // namespace
 
-void SdlX11IgnoreWakeupToDestroyedWindow() {
+void SdlX11InstallErrorHandlers() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   XErrorHandler Old = XSetErrorHandler(IgnoreWakeupErrors);
   if (Old != IgnoreWakeupErrors) PreviousErrorHandler = Old;
+  XSetIOErrorHandler(ExitOnLostDisplay);
 #endif
 }
 

@@ -10,10 +10,14 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
 
-// SDL wakes its event wait by sending an event to one of its windows over a second X connection.
-// When that window was destroyed on the main connection first (a calculator or the main window
-// closing), the server answers BadWindow; SDL reads that answer only when it closes the connection
-// at quit, after putting back the error handler it found at start-up, and Xlib's default handler
-// would then end the program with status 1. This installs a handler that ignores exactly that error
-// and passes every other one on. Call it before SDL_Init, so that SDL finds it and puts it back.
-void SdlX11IgnoreWakeupToDestroyedWindow();
+// Installs the program's X error handlers; call it before SDL_Init, so that SDL finds them and
+// puts them back.
+// - SDL wakes its event wait by sending an event to one of its windows over a second X
+//   connection. When that window was destroyed on the main connection first (a calculator or the
+//   main window closing), the server answers BadWindow; SDL reads that answer only when it closes
+//   the connection at quit, and Xlib's default handler would then end the program with status 1.
+//   Exactly that error is ignored; every other one goes on to the handler found before.
+// - When the connection to the X server is lost, Xlib's default handler calls exit(), whose
+//   destructors would ask SDL to destroy windows over the dead connection, and SDL then waits for
+//   an answer forever at full CPU. The handler says so and ends the process at once instead.
+void SdlX11InstallErrorHandlers();

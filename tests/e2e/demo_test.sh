@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
-# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp.
-# Every scenario ends by closing the main window; the program must exit 0 without any sanitizer
-# report. Exits 77 (skip) when the X tools are missing.
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, and
+# lostdisplay. Every scenario but the last ends by closing the main window; the program must exit 0
+# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -194,6 +194,17 @@ clamp)
   check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+lostdisplay)
+  # The X server goes away under the running program: it must say so and end, not spin.
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  wait_app_exit 5
+  check_eq "exit status after the X server went away" 1 "$exit_status"
+  check_true "says it lost the X server" grep -q "lost the connection to the X server" "$out/demo.err"
+  exit $((failures > 0))
   ;;
 
 *)
