@@ -66,7 +66,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   TZelCalcEdit* E = B.Edit;
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
-  TSeparatorScope Scope(Sep);
+  TSeparatorGuard Separators(Sep);
   // The same start for every input, whatever the previous one left.
   E->SetText(std::string());
   E->SetDisplayFormat(Masks[In.Byte() % 5]);
@@ -162,7 +162,7 @@ void FuzzEditKeys(const uint8_t* Data, size_t Size) {
   TZelCalcEdit* E = B.Edit;
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
-  TSeparatorScope Scope(Sep);
+  TSeparatorGuard Separators(Sep);
   E->SetDecimalPlaces(PlacesOf(In));
   E->SetText(StartText(In));
   E->ClearUndo();

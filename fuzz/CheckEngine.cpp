@@ -156,7 +156,7 @@ bool MainDisplayShape(const std::string& M, char Sep) {
 void FuzzCalcEngine(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
-  TSeparatorScope Scope(Sep);
+  TSeparatorGuard Separators(Sep);
   std::string Main = "x", History = "y";
   CalcReset(Main, History);
   TState S = TState::Now(Main, History);

@@ -36,7 +36,7 @@ bool Within15thDigit(long double A, long double B) {
 void FuzzStrToFloat(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
   const char Sep = SeparatorOf(In.Byte());
-  TSeparatorScope Scope(Sep);
+  TSeparatorGuard Separators(Sep);
   const std::string S = In.Rest();
 
   const auto Model = ModelStrToFloat(S, Sep);
@@ -110,7 +110,7 @@ void FuzzFormatFloat(const uint8_t* Data, size_t Size) {
   const long double V = In.Extended();
   const uint8_t Mode = In.Byte() % 3;
   const char Sep = SeparatorOf(In.Byte());
-  TSeparatorScope Scope(Sep);
+  TSeparatorGuard Separators(Sep);
   std::string Mask = In.Rest();
   if (Mode == 1) Mask = "0.00;(0.00)";
   if (Mode == 2)

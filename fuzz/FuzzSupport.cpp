@@ -48,5 +48,3 @@ long double TFuzzInput::Extended() {
   return V;
 }
 
-TSeparatorScope::TSeparatorScope(char Sep) : FOld(DecimalSeparator) { DecimalSeparator = Sep; }
-TSeparatorScope::~TSeparatorScope() { DecimalSeparator = FOld; }

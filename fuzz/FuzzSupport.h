@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/SeparatorGuard.h"
+
 // A broken invariant. Thrown, never caught inside a target.
 class TInvariantFailure : public std::runtime_error {
  public:
@@ -61,14 +63,3 @@ class TFuzzInput {
   size_t FPos = 0;
 };
 
-// Restores DecimalSeparator when a target returns or fails.
-class TSeparatorScope {
- public:
-  explicit TSeparatorScope(char Sep);
-  ~TSeparatorScope();
-  TSeparatorScope(const TSeparatorScope&) = delete;
-  TSeparatorScope& operator=(const TSeparatorScope&) = delete;
-
- private:
-  char FOld;
-};
