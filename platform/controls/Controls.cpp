@@ -1,47 +1,8 @@
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-// ---------------------------------------------------------------------------------------------
-// The installed backend, and a null one for programs and tests that never installed any.
 namespace {
-
-class TNullBackend : public IBackend {
- public:
-  TWindowId CreateWindow(const TWindowParams&) override { return ++FNext; }
-  void DestroyWindow(TWindowId) override {}
-  void ShowWindow(TWindowId, bool) override {}
-  void SetWindowBounds(TWindowId, int32_t, int32_t, int32_t, int32_t) override {}
-  void SetWindowTitle(TWindowId, const std::string&) override {}
-  void SetTransientFor(TWindowId, TWindowId) override {}
-  TPoint ClientOrigin(TWindowId) override { return {}; }
-  void Present(TWindowId, const TSurface&, const TRect&) override {}
-  void SetInputFocus(TWindowId) override {}
-  void SetCursor(TWindowId, int16_t) override {}
-  bool PollEvent(TBackendEvent&) override { return false; }
-  bool WaitEvent(TBackendEvent&, int32_t) override { throw EHeadlessStarved("no backend installed: a loop waits for input"); }
-  void Wake() override {}
-  uint64_t TickCount() override {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
-  void Sleep(uint32_t) override {}
-  void Beep(uint32_t) override {}
-  TRect ScreenBounds() override { return Rect(0, 0, 1024, 768); }
-  std::string ClipboardText() override { return FClip; }
-  void SetClipboardText(const std::string& T) override { FClip = T; }
-
- private:
-  TWindowId FNext = 0;
-  std::string FClip;
-};
-
-std::unique_ptr<IBackend>& BackendSlot() {
-  static std::unique_ptr<IBackend> B = std::make_unique<TNullBackend>();
-  return B;
-}
 
 TControl* GCapture = nullptr;
 TControl* GMouseControl = nullptr;
@@ -65,14 +26,6 @@ TPopupMenuHandler& PopupHandler() {
 uintptr_t GNextHandle = 1;
 
 }  // namespace
-
-IBackend& Backend() { return *BackendSlot(); }
-
-std::unique_ptr<IBackend> SetBackend(std::unique_ptr<IBackend> B) {
-  std::unique_ptr<IBackend> Old = std::move(BackendSlot());
-  BackendSlot() = B ? std::move(B) : std::make_unique<TNullBackend>();
-  return Old;
-}
 
 TControl* GetCaptureControl() { return GCapture; }
 void SetCaptureControl(TControl* C) { GCapture = C; }

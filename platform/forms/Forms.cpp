@@ -629,17 +629,21 @@ int32_t RunPopupMenu(const std::vector<TPopupItem>& Items, TPoint P) {
   return F->Chosen;
 }
 
-const bool GPopupInstalled = (SetPopupMenuHandler(RunPopupMenu), true);
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = program_invocation_short_name ? program_invocation_short_name : "";
-  (void)GPopupInstalled;
+  SetPopupMenuHandler(RunPopupMenu);
+  SetBackendClient(this);
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  // The forms go first, while the application they report to is whole.
+  DestroyComponents();
+  if (BackendClient() == this) SetBackendClient(nullptr);
+  SetPopupMenuHandler(nullptr);
+}
 
 void TApplication::Initialize() { InitLocaleSeparators(); }
 
@@ -657,7 +661,7 @@ void TApplication::Terminate() {
 void TApplication::Protect(const std::function<void()>& Fn) {
   try {
     Fn();
-  } catch (const EHeadlessStarved&) {
+  } catch (const EBackendStop&) {
     throw;
   } catch (...) {
     HandleException(nullptr);
@@ -711,7 +715,7 @@ void TApplication::HandleException(TObject* Sender) {
   std::string Msg;
   try {
     throw;
-  } catch (const EHeadlessStarved&) {
+  } catch (const EBackendStop&) {
     throw;
   } catch (const Exception& E) {
     Msg = E.Message();

@@ -158,7 +158,7 @@ class TForm : public TCustomForm {
 TCustomForm* GetParentForm(const TControl* C);
 
 // ---------------------------------------------------------------------------------------------
-class TApplication : public TComponent {
+class TApplication : public TComponent, public IBackendClient {
  public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
@@ -176,14 +176,14 @@ class TApplication : public TComponent {
   // Shows the main form and runs the loop until it closes or Terminate is called.
   void Run();
   // Handles every pending message, then paints and presents; never waits.
-  void ProcessMessages();
+  void ProcessMessages() override;
   // Waits for one message (or a timer), handles it; paints and presents when idle.
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
   // Reports the exception being handled (call from a catch block): its message in a modal
-  // box captioned with the title. EHeadlessStarved is rethrown, never shown.
+  // box captioned with the title. EBackendStop is rethrown, never shown.
   void HandleException(TObject* Sender);
   void ShowException(const std::string& Message);
   // A modal message box with an OK button (Enter, Space and Escape close it). Returns IDOK.
@@ -201,7 +201,7 @@ class TApplication : public TComponent {
   std::function<void(TObject* Sender, const std::string& Message)> OnException;
 
   // Frees every form and puts the application back to its starting state (tests).
-  void Reset();
+  void Reset() override;
   // What the loop does when the queue is empty: frees released forms, paints what is invalid.
   void Idle();
 

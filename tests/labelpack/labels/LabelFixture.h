@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 
 struct TDrawCall {
   std::string Text;
