@@ -73,6 +73,9 @@ class TCustomForm : public TWinControl {
   // Fires OnCreate; subclasses call it at the end of their constructor.
   void DoCreate();
 
+  // The window system moved the window's client area to screen point ClientX, ClientY: the
+  // form's position follows without moving the window again.
+  void WindowMoved(int32_t ClientX, int32_t ClientY);
   // Window of the backend (0 while the form has none).
   TWindowId WindowId() const { return FWindow; }
   const TBitmap& BackBufferBitmap() const { return FBuffer; }
@@ -125,8 +128,6 @@ class TCustomForm : public TWinControl {
 
  private:
   friend class TApplication;
-  void PaintControl(TControl* C, const TRect& Area);
-  void PaintChildren(TWinControl* W, const TRect& Area);
   void ResizeBuffer();
   void SendFocusChange(TWinControl* Old, TWinControl* New);
   // The control that keys go to: the active control when it can take the focus, else none.

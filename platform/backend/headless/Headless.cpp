@@ -285,7 +285,7 @@ TColor THeadless::WindowPixel(TWindowId W, int32_t X, int32_t Y) const {
   if (It == FWindows.end() || !It->second.Visible) return -1;
   const TBitmap& P = It->second.Pixels;
   if (X < 0 || Y < 0 || X >= P.Width() || Y >= P.Height()) return -1;
-  TSurface S = P.Surface();
+  TConstSurface S = P.Surface();
   return PixelToColor(S.Pixels[Y * S.Stride + X]);
 }
 
@@ -309,7 +309,7 @@ void THeadless::ComposeScreen(TBitmap& Out) const {
            ColorToPixel(clBtnFace));
       Fill(Rect(O.X, W.Params.Top + kFrameWidth, O.X + W.Params.ClientWidth, O.Y - 1), ColorToPixel(clActiveCaption));
     }
-    TSurface S = W.Pixels.Surface();
+    TConstSurface S = W.Pixels.Surface();
     TRect C;  // screen rectangle of the client area that is on the screen
     if (!IntersectRect(C, Bounds(O.X, O.Y, S.Width, S.Height), Rect(0, 0, D.Width, D.Height))) continue;
     for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {
