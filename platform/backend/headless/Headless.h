@@ -5,6 +5,7 @@
 //   auto F = std::make_unique<TMyForm>(nullptr);
 //   F->Show();
 //   H.Click(F->Button1);                        // queued: move, press, release at its centre
+//                                               // (aimed at controls: tests/support/HeadlessScript.h)
 //   H.Key(VK_F4);                               // key-down, key-press (when it makes one), key-up
 //   H.Type("12*3");                             // one Key per character
 //   H.Call([&] { EXPECT_EQ(..., ...); });       // runs inside whichever loop consumes it, which
