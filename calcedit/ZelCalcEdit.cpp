@@ -149,7 +149,19 @@ TZelCalcEdit::~TZelCalcEdit() {
 // ---------------------------------------------------------------------------------------------
 // Value and display
 
+// Two rules read the text. The edit's own display - the text ValueToText writes for Value - reads
+// as the number it shows, whatever the mask does (grouping, exponent, sections without a sign,
+// more decimals than DecimalPlaces); so a written Value survives its own display, leaving the
+// edit and Enter. Any other text, typed or pasted, is read by the typed rule below.
 void TZelCalcEdit::TextToValue() {
+  const long double Shown = RoundToFormat(FDisplayFormat, FValue);
+  if (Text() == FormatFloat(FDisplayFormat, Shown)) {
+    FValue = Shown;
+    return;
+  }
+
+  // Typed rule: negative with a '-' or '(' anywhere; the digits and the first separator (',' and
+  // '.' both count as DecimalSeparator), everything else dropped.
   const std::string& S = Text();
   const char Sep = DecimalSeparator;
   bool Negative = false;
@@ -175,9 +187,12 @@ void TZelCalcEdit::TextToValue() {
   FValue = Negative ? -R : R;
 }
 
+// Shows Value through the mask and leaves Value as the number shown: a value the display rounds
+// becomes the rounded one, even when the text already showed it.
 void TZelCalcEdit::ValueToText() {
-  const std::string S = FormatFloat(FDisplayFormat, FValue);
-  if (S != Text()) SetText(S);  // reads S back through Change
+  const std::string S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, FValue));
+  if (S != Text()) SetText(S);  // Change reads S back by the display rule
+  else TextToValue();
   Font().SetColor(FValue >= 0 ? FPositiveColor : FNegativeColor);
 }
 
