@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
@@ -31,6 +32,43 @@ TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, i
   if (ScreenHeight - 20 < FormHeight + Y) Y = ScreenHeight - FormHeight - 20;
   return {X, Y};
 }
+
+namespace {
+
+// A text whose digits stand in groups as a grouping mask writes them - one to three digits, then
+// three after each ThousandSeparator, then optionally DecimalSeparator and more digits; other
+// characters aside - without its group separators. Nothing for any other text.
+std::optional<std::string> Ungrouped(const std::string& S) {
+  const char Group = ThousandSeparator, Sep = DecimalSeparator;
+  if (Group == Sep || (Group >= '0' && Group <= '9')) return std::nullopt;
+  int32_t Lead = 0;       // digits before the first group separator
+  int32_t Digits = -1;    // digits since the last group separator; -1 before the first
+  bool Fraction = false;  // after the decimal separator
+  std::string Out;
+  for (char C : S) {
+    const bool Digit = C >= '0' && C <= '9';
+    if (Fraction) {
+      if (C == Group || C == ',' || C == '.') return std::nullopt;
+    } else if (Digit) {
+      if (Digits < 0) ++Lead;
+      else if (++Digits > 3) return std::nullopt;
+    } else if (C == Group) {
+      if (Digits < 0 ? Lead < 1 || Lead > 3 : Digits != 3) return std::nullopt;
+      Digits = 0;
+      continue;
+    } else if (C == Sep) {
+      if (Digits != 3) return std::nullopt;
+      Fraction = true;
+    } else if (C == ',' || C == '.') {
+      return std::nullopt;
+    }
+    Out += C;
+  }
+  if (Digits != 3) return std::nullopt;
+  return Out;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TDateBtn
@@ -161,8 +199,11 @@ void TZelCalcEdit::TextToValue() {
   }
 
   // Typed rule: negative with a '-' or '(' anywhere; the digits and the first separator (',' and
-  // '.' both count as DecimalSeparator), everything else dropped.
-  const std::string& S = Text();
+  // '.' both count as DecimalSeparator), everything else dropped. Where the mask groups digits, a
+  // text grouped the same way loses its group separators first.
+  std::optional<std::string> Plain;
+  if (FormatGroupsDigits(FDisplayFormat)) Plain = Ungrouped(Text());
+  const std::string& S = Plain ? *Plain : Text();
   const char Sep = DecimalSeparator;
   bool Negative = false;
   std::string Digits;

@@ -3,6 +3,8 @@
 // form and edit serve every input; each input sets the state it needs first.
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "calcedit/ZelCalcEdit.h"
 #include "fuzz/FuzzSupport.h"
@@ -48,13 +50,49 @@ long double ValueOf(TFuzzInput& In) {
   return B < 0xC0 ? Plain[B % 8] : In.Extended();
 }
 
+// Where the mask groups digits, the text the typed rule reads: without its group separators when
+// its digits and separators alone read as 1-3 digits, groups of Group and three digits, then
+// perhaps Sep and digits; else the text as it is.
+std::string ModelUngrouped(const std::string& T, char Sep, char Group) {
+  const auto AllDigits = [](const std::string& S) {
+    return S.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (Group == Sep || AllDigits(std::string(1, Group))) return T;
+  std::string Skeleton;
+  for (char C : T)
+    if ((C >= '0' && C <= '9') || C == ',' || C == '.' || C == Group) Skeleton += C;
+  const size_t Point = Skeleton.find(Sep);
+  if (Point != std::string::npos && !AllDigits(Skeleton.substr(Point + 1))) return T;
+  std::vector<std::string> Pieces(1);
+  for (char C : Skeleton.substr(0, Point)) {
+    if (C == Group) Pieces.emplace_back();
+    else Pieces.back() += C;
+  }
+  if (Pieces.size() < 2) return T;
+  for (size_t i = 0; i < Pieces.size(); ++i)
+    if (!AllDigits(Pieces[i]) || Pieces[i].empty() || Pieces[i].size() > 3 ||
+        (i > 0 && Pieces[i].size() != 3))
+      return T;
+  std::string Out;
+  for (char C : T)
+    if (C != Group) Out += C;
+  return Out;
+}
+
+// The typed rule's reading of a text by the models.
+TReadBack ModelTyped(TZelCalcEdit* E, const std::string& T, char Sep) {
+  const bool Grouping = FormatGroupsDigits(E->DisplayFormat());
+  return ModelReadBack(Grouping ? ModelUngrouped(T, Sep, ThousandSeparator) : T, Sep,
+                       E->DecimalPlaces());
+}
+
 // Value and read-back agree: the edit's own display of Before reads as the number it shows;
 // other text gives the model's value when it reads, else Before.
 void CheckReadBack(TZelCalcEdit* E, char Sep, long double Before, const char* When) {
   const std::string T = E->Text();
   const long double Own = RoundToFormat(E->DisplayFormat(), Before);
   const bool Display = T == FormatFloat(E->DisplayFormat(), Own);
-  const TReadBack R = ModelReadBack(T, Sep, E->DecimalPlaces());
+  const TReadBack R = ModelTyped(E, T, Sep);
   const long double Want = Display ? Own : R.Ok ? R.Value : Before;
   ZC_CHECK(SameExtended(E->Value(), Want), When << ": text " << Quoted(T) << " places "
                                                 << E->DecimalPlaces() << " gives "
@@ -119,8 +157,10 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   TEditBench& B = Bench();
   TZelCalcEdit* E = B.Edit;
   TFuzzInput In(Data, Size);
-  const char Sep = (In.Byte() & 1) ? ',' : '.';
-  TSeparatorGuard Separators(Sep);
+  const uint8_t First = In.Byte();
+  const char Sep = (First & 1) ? ',' : '.';
+  // The other of ',' and '.' groups digits, or ',' for both.
+  TSeparatorGuard Separators(Sep, First & 2 ? ',' : Sep == ',' ? '.' : ',');
   // The same start for every input, whatever the previous one left.
   E->SetText(std::string());
   E->SetDisplayFormat(Masks[In.Byte() % 5]);
@@ -130,14 +170,13 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   const std::string Text = In.Rest();
 
   // Setting the text reads it back when it changes the text: beep and keep the value on failure.
-  // An unchanged text reads nothing, so a value the display rounds (written while the text
-  // already showed it) stays as written.
+  // An unchanged text reads nothing.
   const long double Before = E->Value();
   int32_t Beeps = B.H->BeepCount();
   const bool Changes = E->Text() != Text;
   E->SetText(Text);
   ZC_CHECK(E->Text() == Text, "set " << Quoted(Text) << ", holds " << Quoted(E->Text()));
-  const bool Ok = ModelReadBack(Text, Sep, E->DecimalPlaces()).Ok;
+  const bool Ok = ModelTyped(E, Text, Sep).Ok;
   if (Changes)
     CheckReadBack(E, Sep, Before, "set text");
   else

@@ -480,9 +480,20 @@ long double RoundToFormat(const std::string& Format, long double Value) {
   };
   const TDecimal d = shown(std::fabs(Value));
   const long double rounded = DecimalValue(d);
-  // Beyond the range, or a denormal too coarse for the digits: no number shows them exactly.
-  if (!std::isfinite(rounded)) return Value;
-  const TDecimal again = shown(rounded);
-  if (again.Digits != d.Digits || again.Exponent != d.Exponent) return Value;
+  if (!std::isfinite(rounded)) return Value;  // beyond the range: no number shows those digits
+  // At most 18 significant digits survive a trip through a normal extended value; a denormal has
+  // fewer bits and may show other digits.
+  if (rounded != 0 && rounded < std::numeric_limits<long double>::min()) {
+    const TDecimal again = shown(rounded);
+    if (again.Digits != d.Digits || again.Exponent != d.Exponent) return Value;
+  }
   return std::signbit(Value) ? -rounded : rounded;
+}
+
+bool FormatGroupsDigits(const std::string& Format) {
+  for (const std::string_view section : SplitSections(Format)) {
+    const TSectionLayout l = ParseSection(section);
+    if (l.Thousands && !l.Scientific) return true;
+  }
+  return false;
 }

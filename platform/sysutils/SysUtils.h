@@ -102,3 +102,7 @@ std::string FormatFloat(const std::string& Format, long double Value);
 // where no extended value shows those digits (beyond the range; denormals too coarse to hold
 // them). Rounding the result again gives the result.
 long double RoundToFormat(const std::string& Format, long double Value);
+
+// Whether a section of the mask writes thousands separators (a ',' outside quotes in a section
+// that is not in scientific notation).
+bool FormatGroupsDigits(const std::string& Format);

@@ -234,36 +234,50 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
   }
 }
 
-// Text that is not the edit's own display, typed or pasted, is read by the typed rule whatever the
-// mask: a ',' is a decimal separator, digits beyond DecimalPlaces are cut.
+// Text that is not the edit's own display, typed or pasted, is read by the typed rule: ',' and
+// '.' both separate decimals, digits beyond DecimalPlaces are cut. Where the mask groups digits, a
+// text grouped the same way is read with its grouping.
 TEST_F(EditTest, OtherTextKeepsTheTypedRule) {
-  TSeparatorGuard Separators('.', ',');
-  TZelCalcEdit E(nullptr);
-  E.SetDisplayFormat("#,##0.00");
   struct TCase {
+    const char* Mask;
+    char Decimal, Thousand;
     const char* Text;
     long double Value;
   };
   const TCase Cases[] = {
-      {"12,345", 12.34L},
-      {"1,234.5", 1.23L},      // the display with a digit deleted
-      {"1,234.50 ", 1.23L},    // the display with a space after it
-      {"1.2345", 1.23L},
-      {"(1,234.50)", -1.23L},
+      {"#,##0.00", '.', ',', "1,234.5", 1234.5L},  // the display with a digit deleted
+      {"#,##0.00", '.', ',', "12,345", 12345},
+      {"#,##0.00", '.', ',', "1,234,567.891", 1234567.89L},  // cut to DecimalPlaces
+      {"#,##0.00", '.', ',', "-1,234", -1234},
+      {"#,##0.00;(#,##0.00)", '.', ',', "(1,234.50)", -1234.5L},
+      {"\"$\"#,##0.00", '.', ',', "$1,234.50 ", 1234.5L},  // other characters aside
+      // Not grouped as the mask groups: the typed rule.
+      {"#,##0.00", '.', ',', "1,23", 1.23L},
+      {"#,##0.00", '.', ',', "1,2345", 1.23L},
+      {"#,##0.00", '.', ',', "1234,567", 1234.56L},
+      {"#,##0.00", '.', ',', ",123", 0.12L},
+      {"#,##0.00", '.', ',', "1,234.5,6", 1.23L},
+      {"#,##0.00", '.', ',', "1.234", 1.23L},
+      // de_DE separators.
+      {"#,##0.00", ',', '.', "1.234,5", 1234.5L},
+      {"#,##0.00", ',', '.', "1.234", 1234},
+      {"#,##0.00", ',', '.', "1,234", 1.23L},
+      // Masks without grouping, and separators alike, read no grouping.
+      {"0.00;(0.00)", '.', ',', "12,345", 12.34L},
+      {"0.00E+00", '.', ',', "12,345", 12.34L},
+      {"'#,##0'0", '.', ',', "12,345", 12.34L},
+      {"#,##0.00", '.', '.', "1.234", 1.23L},
   };
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Text);
-    E.SetValue(1234.5L);
-    ASSERT_EQ(E.Text(), "1,234.50");
+    SCOPED_TRACE(std::string("mask '") + C.Mask + "' separator '" + C.Decimal + "' text '" +
+                 C.Text + "'");
+    TSeparatorGuard Separators(C.Decimal, C.Thousand);
+    TZelCalcEdit E(nullptr);
+    E.SetDisplayFormat(C.Mask);
+    E.SetValue(9);
     E.SetText(C.Text);
-    EXPECT_EQ(E.Value(), C.Value);
+    EXPECT_EQ(E.Value(), C.Value) << double(E.Value());
   }
-  // The display of another value is other text too.
-  E.SetValue(7);
-  E.SetText("1,234.50");
-  EXPECT_EQ(E.Value(), 1.23L);
-  E.Perform(CM_EXIT);
-  EXPECT_EQ(E.Text(), "1.23");
 }
 
 TEST_F(EditTest, DisplayWritersReformat) {

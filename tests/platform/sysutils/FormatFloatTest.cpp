@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
@@ -256,4 +257,14 @@ TEST(RoundToFormat, TheNumberTheTextShows) {
   const long double Inf = std::numeric_limits<long double>::infinity();
   EXPECT_EQ(RoundToFormat("0.00", -Inf), -Inf);
   EXPECT_TRUE(std::isnan(RoundToFormat("0.00", std::numeric_limits<long double>::quiet_NaN())));
+}
+
+TEST(FormatGroupsDigits, AThousandsCommaInAnySectionOutsideScientificNotation) {
+  const std::pair<const char*, bool> cases[] = {
+      {"#,##0.00", true},       {"0,", true},           {"0.00;(#,##0.00)", true},
+      {"0.00;;#,##0", true},    {"0.00;(0.00)", false}, {"#,##0.00E+00", false},
+      {"'#,##0'0", false},      {"\"1,2\"0", false},    {"", false},
+      {"0;0;0;#,##0", false},   // a fourth section is ignored
+  };
+  for (const auto& [format, groups] : cases) EXPECT_EQ(FormatGroupsDigits(format), groups) << format;
 }
