@@ -187,11 +187,13 @@ TZelCalcEdit::~TZelCalcEdit() {
 // ---------------------------------------------------------------------------------------------
 // Value and display
 
-// Two rules read the text. The edit's own display - the text ValueToText writes for Value - reads
-// as the number it shows, whatever the mask does (grouping, exponent, sections without a sign,
-// more decimals than DecimalPlaces); so a written Value survives its own display, leaving the
-// edit and Enter. Any other text, typed or pasted, is read by the typed rule below.
+// Two rules read the text:
+// - display rule: the edit's own display (the text ValueToText writes for Value) reads as the
+//   number it shows, whatever the mask does (grouping, exponent, sections without a sign, more
+//   decimals than DecimalPlaces), so a written Value survives its display, Enter and leaving;
+// - typed rule: any other text, typed or pasted.
 void TZelCalcEdit::TextToValue() {
+  // Display rule.
   const long double Shown = RoundToFormat(FDisplayFormat, FValue);
   if (Text() == FormatFloat(FDisplayFormat, Shown)) {
     FValue = Shown;
@@ -233,7 +235,7 @@ void TZelCalcEdit::TextToValue() {
 void TZelCalcEdit::ValueToText() {
   const std::string S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, FValue));
   if (S != Text()) SetText(S);  // Change reads S back by the display rule
-  else TextToValue();
+  else TextToValue();           // the same text: still read, so Value is the number shown
   Font().SetColor(FValue >= 0 ? FPositiveColor : FNegativeColor);
 }
 
