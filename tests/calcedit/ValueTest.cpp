@@ -196,6 +196,9 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
       {"abc", '.', ',', 5.5L, "abc", 5.5L},
       {"'pos';'neg'", '.', ',', -2.5L, "neg", -2.5L},
       {"'unterminated 0", '.', ',', 7.5L, "unterminated 0", 7.5L},
+      {"\"", '.', ',', 7.5L, "", 7.5L},   // an empty display the typed rule would read as 0
+      {"E+", '.', ',', 12345, "E+5", 12345},  // an exponent without a mantissa
+      {"0.0.0", '.', ',', 1.25L, "1.2.5", 1.25L},
       {"", '.', ',', 1.0L / 3, "0.333333333333333", 0.333333333333333L},
       {";;", '.', ',', -2.5L, "-2.5", -2.5L},
       // The edges of the range: no extended value shows 1.19E+4932, so the value stays.
