@@ -341,7 +341,7 @@ void TZelCalcEdit::ShowPreview(const std::string& MainDisplay) {
   if (!FPreviewing) return;
   std::string S;
   try {
-    S = FormatFloat(FDisplayFormat, StrToFloat(MainDisplay));
+    S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, StrToFloat(MainDisplay)));
   } catch (const Exception&) {
     return;  // an entry beyond the number range: the last preview stays
   }

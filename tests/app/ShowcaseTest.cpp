@@ -109,7 +109,9 @@ TEST_F(ShowcaseTest, MasksAndStartingValues) {
     EXPECT_EQ(Ours[I]->Text(), Rows[I].Text);
     EXPECT_EQ(Ours[I]->Font().Color(), Rows[I].Color);
   }
+  // Each display reads back as the value it shows.
   EXPECT_EQ(Ours[0]->Value(), 42);
+  EXPECT_EQ(Ours[1]->Value(), 1234.5L);
   EXPECT_EQ(Ours[2]->Value(), -1.5L);
   EXPECT_EQ(Ours[3]->Value(), 0);
 }
