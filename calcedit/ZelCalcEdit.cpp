@@ -381,7 +381,9 @@ void TZelCalcEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == VK_RETURN) SelectAfterEntry();
   const TShiftState Modifiers = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
   // The clipboard keys come from the key-down: their control characters never pass the filter.
-  if (FClipboardKeys && Modifiers == TShiftState{ssCtrl} && ClipboardKey(Key) && !Alive.Alive()) return;
+  if (FClipboardKeys && Modifiers == TShiftState{ssCtrl} && ClipboardKey(Key)) {
+    if (!Alive.Alive()) return;  // an OnChange handler may free the edit
+  }
   if (Key == FHotKeyCode && Modifiers == FHotKeyShift) {
     FCalcButton->ClickToggle = false;
     FCalcButton->Click();
