@@ -344,6 +344,7 @@ TTextRenderer::~TTextRenderer() = default;
 TSizedFace* TTextRenderer::Resolve(const TFont& Font) { return FImpl->Resolve(Font); }
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
 int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
+bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
 std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
 
 void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePoint, int32_t X, int32_t Y,

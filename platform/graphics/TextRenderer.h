@@ -37,6 +37,9 @@ class TTextRenderer {
                  uint32_t Pixel, TRect& Touched);
   // Whether the face asked for by the font's name is installed (CheckFont).
   TFontCheck Check(const TFont& Font);
+  // Whether fontconfig's full system configuration has been loaded (tests: the classic faces
+  // resolve without it).
+  bool LoadedSystemConfig() const;
   // Path of the font file a face came from (tests and diagnostics).
   std::string FileName(TSizedFace* Face) const;
 

@@ -1,6 +1,7 @@
 // Text through the canvas font: metrics, faces, DrawText layout, prefixes, clipping and blending.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/graphics/Graphics.h"
@@ -77,6 +78,23 @@ TEST(TextFaces, ClassicNamesResolveToMetricCompatibleFaces) {
     else
       EXPECT_EQ(Check.Message, "");
   }
+}
+
+// The layouts' faces come from the font folders alone; parsing the system's whole configuration
+// would cost the first frame several milliseconds. Run in a fresh process, so that no other test
+// has loaded it already.
+void ResolveTheLayoutFacesAndExit() {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TFont Regular;
+  TFont Bold;
+  Bold.SetStyle({fsBold});
+  const bool Found = !TR.FileName(TR.Resolve(Regular)).empty() && !TR.FileName(TR.Resolve(Bold)).empty();
+  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : 0);
+}
+
+TEST(TextFaces, TheClassicFacesNeedNoSystemConfiguration) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ResolveTheLayoutFacesAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
