@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,10 +218,15 @@ constexpr uint16_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_B
                    VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72,
                    VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78,
                    VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+// Keys of the main block named by their US-layout sign.
+constexpr uint16_t VK_OEM_MINUS = 0xBD, VK_OEM_4 = 0xDB /* [ */, VK_OEM_5 = 0xDC /* \ */,
+                   VK_OEM_6 = 0xDD /* ] */;
 
-// The control character a key-down makes by itself (Enter 13, Escape 27, Backspace 8, Tab 9,
-// Ctrl+letter 1-26), 0 for keys whose character comes as text input or that make none.
-char KeyToControlChar(uint16_t Key, TShiftState Shift);
+// The control character a key-down makes by itself: Enter 13 (with Ctrl 10), Escape 27,
+// Backspace 8 (with Ctrl 127), Tab 9, and with Ctrl: a letter 1-26, [ 27, \ 28, ] 29, 6 30, - 31,
+// 2 0. Nothing for keys whose character comes as text input, for Alt combinations and for keys
+// that make none.
+std::optional<char> KeyToControlChar(uint16_t Key, TShiftState Shift);
 
 // Upper case for 'a'..'z' only.
 char UpCase(char C);
