@@ -478,7 +478,9 @@ TCanvas& TControl::Canvas() {
   TWinControl* T = TopLevel();
   TSurface S = T ? T->BackBuffer() : TSurface{};
   const TSurface& Cur = C.Target();
-  if (Cur.Pixels != S.Pixels || Cur.Width != S.Width || Cur.Height != S.Height || Cur.Stride != S.Stride) C.SetTarget(S);
+  if (Cur.Pixels != S.Pixels || Cur.Under != S.Under || Cur.Width != S.Width || Cur.Height != S.Height ||
+      Cur.Stride != S.Stride)
+    C.SetTarget(S);
   if (!T) {
     C.SetClipRect({});
     C.OnDrawn = nullptr;
@@ -605,14 +607,33 @@ void TWinControl::WndProc(TMessage& M) {
         FParentCtl3D = true;
       }
       return;
-    case CM_ENABLEDCHANGED:
+    case CM_ENABLEDCHANGED: {
       Invalidate();
       for (TControl* C : FControls) C->Invalidate();
-      DefaultHandler(M);
+      TObjectGuard G(this);
+      if (!FEnabled) RemoveFocus();
+      if (G.Alive()) DefaultHandler(M);
       return;
+    }
+    case CM_VISIBLECHANGED: {
+      TObjectGuard G(this);
+      if (!FVisible) RemoveFocus();
+      if (G.Alive()) TControl::WndProc(M);
+      return;
+    }
     default:
       TControl::WndProc(M);
   }
+}
+
+void TWinControl::RemoveFocus() {
+  TWinControl* T = TopLevel();
+  if (!T || T == this) return;
+  TWinControl* Focus = T->FocusedChild();
+  if (!Focus || !ContainsControl(Focus)) return;
+  // The next control in tab order that can take the focus (none inside this one, which can't
+  // now), or the form itself.
+  T->FocusChild(T->FindNextControl(Focus, true, true, false));
 }
 
 void TWinControl::InsertControl(TControl* C) {

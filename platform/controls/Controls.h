@@ -312,6 +312,9 @@ class TWinControl : public TControl {
   virtual void DestroyWnd();
   // Creates windows of the children once this one exists.
   void CreateChildHandles();
+  // A control that holds the focus (or contains the one that does) and is disabled or hidden
+  // passes it on to the next control in tab order, or to its form when there is none.
+  void RemoveFocus();
   void ParentChanged() override;
   friend class TControl;
   friend class TCustomForm;

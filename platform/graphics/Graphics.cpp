@@ -150,7 +150,16 @@ TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
     uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
     std::fill(Row + D.Left, Row + D.Right, Pixel);
   }
+  ClearUnder(FTarget, D);
   return D;
+}
+
+void ClearUnder(const TSurface& S, const TRect& D) {
+  if (!S.Under) return;
+  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    uint32_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
+    std::fill(Row + D.Left, Row + D.Right, 0u);
+  }
 }
 
 void TCanvas::FillRect(const TRect& R) {
@@ -196,7 +205,9 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   auto Plot = [&](int32_t X, int32_t Y) {
     int32_t SX = X + FOrigin.X, SY = Y + FOrigin.Y;
     if (!FClip.Contains({SX, SY})) return;
-    FTarget.Pixels[size_t(SY) * size_t(FTarget.Stride) + size_t(SX)] = Pixel;
+    const size_t At = size_t(SY) * size_t(FTarget.Stride) + size_t(SX);
+    FTarget.Pixels[At] = Pixel;
+    if (FTarget.Under) FTarget.Under[At] = 0;
     Any = true;
     Touched.Left = std::min(Touched.Left, SX);
     Touched.Top = std::min(Touched.Top, SY);
@@ -224,6 +235,7 @@ void TCanvas::DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TR
     const uint32_t* From = Source.Pixels + size_t(Src.Top + Row - DY) * size_t(Source.Stride) + (Src.Left + D.Left - DX);
     std::copy(From, From + D.Width(), FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride) + D.Left);
   }
+  ClearUnder(FTarget, D);
   Drawn(D);
 }
 
@@ -269,6 +281,7 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   FPixels.swap(New);
   FWidth = W;
   FHeight = H;
+  if (FKeepTextBackground) FUnder.assign(FPixels.size(), 0u);
   FCanvas->SetTarget(Surface());
 }
 
@@ -277,6 +290,15 @@ void TBitmap::Assign(const TBitmap& Source) {
   FPixels = Source.FPixels;
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
+  if (FKeepTextBackground) FUnder.assign(FPixels.size(), 0u);
+  FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::SetKeepTextBackground(bool V) {
+  if (V == FKeepTextBackground) return;
+  FKeepTextBackground = V;
+  if (V) FUnder.assign(FPixels.size(), 0u);
+  else std::vector<uint32_t>().swap(FUnder);
   FCanvas->SetTarget(Surface());
 }
 

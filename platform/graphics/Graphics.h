@@ -106,7 +106,14 @@ struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;  // pixels per row
+  // Optional plane beside Pixels (same stride): for a pixel that holds anti-aliased text ink,
+  // kUnderInk | the pixel it held before the first text went onto it; 0 for any other pixel.
+  // Text drawn again over text then blends with that background, not with the earlier ink, so
+  // redrawing a caption in the same state gives the same pixels (as binary text would), and
+  // redrawing it in another colour leaves no fringe of the old one. Every other drawing clears it.
+  uint32_t* Under = nullptr;
 };
+constexpr uint32_t kUnderInk = 0x01000000u;
 
 inline uint32_t ColorToPixel(TColor C) {
   C = ColorToRGB(C);
@@ -247,16 +254,25 @@ class TBitmap {
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
   void Assign(const TBitmap& Source);  // copies size and pixels
   TCanvas& Canvas() { return *FCanvas; }
-  TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
-  TSurface Surface() const { return {const_cast<uint32_t*>(FPixels.data()), FWidth, FHeight, FWidth}; }
+  TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth, UnderPlane()}; }
+  TSurface Surface() const { return {const_cast<uint32_t*>(FPixels.data()), FWidth, FHeight, FWidth, UnderPlane()}; }
+  // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
+  // the same: for surfaces that controls draw on again and again (a form's back buffer).
+  void SetKeepTextBackground(bool V);
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
  private:
+  uint32_t* UnderPlane() const { return FKeepTextBackground ? const_cast<uint32_t*>(FUnder.data()) : nullptr; }
   int32_t FWidth = 0, FHeight = 0;
   std::vector<uint32_t> FPixels;
+  bool FKeepTextBackground = false;
+  std::vector<uint32_t> FUnder;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// Forgets the text backgrounds of rectangle D (surface coordinates, inside the surface).
+void ClearUnder(const TSurface& S, const TRect& D);
 
 // Writes any surface as a PNG (a form's back buffer, a screen).
 bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName);

@@ -237,14 +237,21 @@ void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePo
   for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
     const uint8_t* Cov = G->Coverage.data() + size_t(Row - GY) * size_t(G->Width) + (D.Left - GX);
     uint32_t* P = S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left;
+    uint32_t* U = S.Under ? S.Under + size_t(Row) * size_t(S.Stride) + D.Left : nullptr;
     for (int32_t I = 0; I < D.Width(); ++I) {
       const uint32_t A = Cov[I];
       if (A == 0) continue;
+      // Over earlier ink, blend with the background that was under it.
+      uint32_t Bg = P[I];
+      if (U) {
+        if (U[I] & kUnderInk) Bg = U[I] & 0xFFFFFFu;
+        else U[I] = kUnderInk | Bg;
+      }
       if (A == 255) {
         P[I] = Pixel;
         continue;
       }
-      const uint32_t Bg = P[I], NA = 255 - A;
+      const uint32_t NA = 255 - A;
       const uint32_t R = (Lin[(Bg >> 16) & 0xFF] * NA + FR * A + 127) / 255;
       const uint32_t Gr = (Lin[(Bg >> 8) & 0xFF] * NA + FG * A + 127) / 255;
       const uint32_t B = (Lin[Bg & 0xFF] * NA + FB * A + 127) / 255;
@@ -453,6 +460,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     if (!IntersectRect(D, R, Clip)) return;
     for (int32_t Row = D.Top; Row < D.Bottom; ++Row)
       std::fill_n(S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left, D.Width(), Pixel);
+    ClearUnder(S, D);
     Touched = UnionRect(Touched, D);
   };
 

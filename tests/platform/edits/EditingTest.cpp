@@ -393,3 +393,42 @@ TEST_F(EditsTest, AutoSelectOnKeyboardEntryOfAOneLineEditOnly) {
   H->RunUntilIdle();
   EXPECT_EQ(E->SelLength(), 0);
 }
+
+TEST_F(EditsTest, DisabledOrHiddenFocusedEditPassesTheFocusOn) {
+  struct TCase {
+    const char* What;
+    std::function<void(TWinControl*)> Remove;
+  } Cases[] = {
+      {"disabled", [](TWinControl* C) { C->SetEnabled(false); }},
+      {"hidden", [](TWinControl* C) { C->SetVisible(false); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Form = nullptr;
+    auto* E1 = Add<TEdit>(10, 10, 100, 21);
+    auto* E2 = Add<TEdit>(10, 40, 100, 21);
+    E1->SetTabStop(true);
+    E2->SetTabStop(true);
+    ShowAndFocus(E1);
+    int Exits = 0;
+    E1->OnExit = [&](TObject*) { ++Exits; };
+    C.Remove(E1);
+    EXPECT_FALSE(E1->Focused());
+    EXPECT_TRUE(E2->Focused());
+    EXPECT_EQ(Exits, 1);
+    H->Type("7");
+    H->RunUntilIdle();
+    EXPECT_EQ(E1->Text(), "");
+    EXPECT_EQ(E2->Text(), "7");
+
+    // The last one that could take the focus leaves it to the form: no caret blinks any more.
+    C.Remove(E2);
+    EXPECT_FALSE(E2->Focused());
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    EXPECT_EQ(MsUntilNextTimer(), -1);
+    H->Type("8");
+    H->RunUntilIdle();
+    EXPECT_EQ(E2->Text(), "7");
+    Forms.clear();
+  }
+}

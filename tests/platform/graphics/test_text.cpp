@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/TextRenderer.h"
@@ -260,6 +261,51 @@ TEST_F(TextTest, AntiAliasedInkBlendsOverWhatTheCanvasHolds) {
       }
     }
   EXPECT_GT(Mixed, 10);
+}
+
+// On a surface that keeps the background under text, text drawn over text blends with that
+// background: the same text twice gives the pixels of once, another colour over it leaves no
+// fringe of the first, and any other drawing makes its pixels plain background again.
+TEST_F(TextTest, TextOverTextBlendsWithTheBackgroundUnderIt) {
+  auto Pixels = [](TBitmap& X) {
+    std::vector<TColor> V;
+    for (int Y = 0; Y < X.Height(); ++Y)
+      for (int I = 0; I < X.Width(); ++I) V.push_back(X.Canvas().Pixels(I, Y));
+    return V;
+  };
+  auto Draw = [](TBitmap& X, TColor Ink, const char* Text = "Sway 34") {
+    TCanvas& K = X.Canvas();
+    K.Brush.Style = bsClear;
+    K.Font().SetColor(Ink);
+    K.Font().SetHeight(-13);
+    TRect R = Rect(2, 2, 118, 58);
+    DrawText(K, Text, R, 0);
+  };
+  TBitmap Once(120, 60), Kept(120, 60), Plain(120, 60);
+  Kept.SetKeepTextBackground(true);
+  Draw(Once, clBlack);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once));
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "the same text again";
+  Draw(Kept, clBlue);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "blue, then black again";
+  // Without the kept background the second draw darkens the edges.
+  Draw(Plain, clBlack);
+  Draw(Plain, clBlack);
+  EXPECT_NE(Pixels(Plain), Pixels(Once));
+
+  // A fill over the text is new background: text drawn on it blends with the fill.
+  TBitmap Filled(120, 60);
+  for (TBitmap* X : {&Kept, &Filled}) {
+    X->Canvas().Brush.Style = bsSolid;
+    X->Canvas().Brush.Color = clYellow;
+    X->Canvas().FillRect(Rect(0, 0, 60, 60));
+    Draw(*X, clRed, "Wave");
+  }
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 60; ++X) ASSERT_EQ(Kept.Canvas().Pixels(X, Y), Filled.Canvas().Pixels(X, Y)) << X << "," << Y;
 }
 
 TEST_F(TextTest, SystemFontColourResolvedAtTheCall) {
