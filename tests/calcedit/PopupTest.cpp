@@ -155,6 +155,32 @@ TEST_F(PopupTest, PressOnOneButtonReleasedOnAnotherOpensNothingAndLeavesNothingP
   EXPECT_EQ(Opened, 2);
 }
 
+// The first key-down narrows the text rectangle to keep clear of the button; the view scrolled
+// for the long result before that must follow, so the caret and the text's end stay in view.
+TEST_F(PopupTest, LongResultStaysInViewWhenTheTextRectangleNarrows) {
+  for (TBtnPosition Pos : {bpLeft, bpRight}) {
+    SCOPED_TRACE(Pos == bpLeft ? "button left" : "button right");
+    Form.reset();
+    H = &THeadless::Install();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(192, 107, 280, 176);
+    TZelCalcEdit* E = AddEdit(24, 53, TButtonSize::Small, Pos);
+    ShowForm();
+    E->SetFocus();
+    H->Key(VK_F4);
+    H->Type("12345678901234");
+    H->Key(VK_RETURN);
+    H->Key(VK_RETURN);
+    H->RunUntilIdle();
+    ASSERT_EQ(Application->ModalLevel(), 0);
+    EXPECT_EQ(E->Text(), "12345678901234.00");
+    EXPECT_EQ(E->SelStart(), int32_t(E->Text().size()));
+    const TRect Area = TextRect(E), Caret = E->CaretRect();
+    EXPECT_GE(Caret.Left, Area.Left);
+    EXPECT_LE(Caret.Right, Area.Right);
+  }
+}
+
 TEST_F(PopupTest, HotKeyNeedsExactlyItsModifiers) {
   struct TCase {
     TButtonKey Setting;
