@@ -120,6 +120,41 @@ TEST_F(ControlInput, EnterLeaveAndCapture) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The capture ends with the press, and also when its holder leaves its parent or a modal loop
+// starts under the press (the holder is told with WM_CANCELMODE and clicks nothing).
+TEST_F(ControlInput, CaptureEndsWhenItsHolderLeavesOrAModalLoopStarts) {
+  H->MouseDown(A);
+  H->Call([&] {
+    ASSERT_EQ(GetCaptureControl(), A);
+    A->SetParent(nullptr);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    A->SetParent(F);
+  });
+  H->MouseUp(A);
+  H->RunUntilIdle();
+
+  TForm* Dialog = MakeForm(500, 400, 200, 100);
+  TModalResult Result = mrNone;
+  bool CancelledFirst = false;
+  A->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    EXPECT_EQ(GetCaptureControl(), A);
+    Result = Dialog->ShowModal();
+  };
+  Log.clear();
+  H->PostAdvance(1000);
+  H->MouseDown(A);
+  H->Call([&] {  // inside the dialog's loop
+    CancelledFirst = GetCaptureControl() == nullptr && !A->ControlState().Contains(csClicked);
+    Dialog->SetModalResult(mrOk);
+  });
+  H->MouseUp(A);  // after the loop: a's press is over, so no click
+  H->RunUntilIdle();
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_TRUE(CancelledFirst);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  EXPECT_EQ(Clicks(), (TLog{"a:MouseDown", "a:MouseUp"}));
+}
+
 TEST_F(ControlInput, KeyDownBeforeKeyPressAndAZeroKeyPressStops) {
   TLog KLog;
   auto* E = new TKeyRecorder(F, KLog, "e");

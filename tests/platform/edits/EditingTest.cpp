@@ -82,6 +82,31 @@ TEST_F(EditsTest, MemoKeyTable) {
   }
 }
 
+// A position between the two characters of a line break is not a place for the caret: every way
+// of setting the selection moves it to before the break.
+TEST_F(EditsTest, SelectionNeverEndsInsideALineBreak) {
+  TMemo* M = Add(10, 10, 200, 80);
+  ShowAndFocus(M);
+  struct TCase {
+    const char* What;
+    std::function<void()> Set;
+    int32_t Start, Length;
+  } Cases[] = {
+      {"SelStart", [&] { M->SetSelStart(3); }, 2, 0},
+      {"SelLength ending there", [&] { M->SetSelStart(0); M->SetSelLength(3); }, 0, 2},
+      {"SelLength from there", [&] { M->SetSelStart(3); M->SetSelLength(2); }, 2, 2},
+      {"EM_SETSEL", [&] { M->Perform(EM_SETSEL, 3, 5); }, 2, 3},
+      {"EM_SETSEL backwards", [&] { M->Perform(EM_SETSEL, 5, 3); }, 2, 3},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetText("ab\r\ncd");
+    C.Set();
+    EXPECT_EQ(M->SelStart(), C.Start);
+    EXPECT_EQ(M->SelLength(), C.Length);
+  }
+}
+
 TEST_F(EditsTest, OneLineEditKeepsToOneLine) {
   TEdit* E = Add<TEdit>(10, 10, 120, 21);
   ShowAndFocus(E);
