@@ -1,0 +1,180 @@
+// Backend events to messages: windows to forms, hit test, mouse enter and leave, double click,
+// capture, keys to the active form.
+#include "platform/forms/Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/forms/FormList.h"
+
+void TApplication::DispatchEvent(const TBackendEvent& E) {
+  TCustomForm* F = FindFormByWindow(E.Window);
+  switch (E.Type) {
+    case TBackendEventType::MouseMove:
+    case TBackendEventType::MouseDown:
+    case TBackendEventType::MouseUp: {
+      if (!F || !F->Visible()) return;
+      if (F->FDisabledByModal || !F->Enabled()) {
+        // A press elsewhere closes a popup menu.
+        if (E.Type == TBackendEventType::MouseDown && !FModalStack.empty() && FModalStack.back()->IsPopup())
+          FModalStack.back()->SetModalResult(mrCancel);
+        return;
+      }
+      DispatchMouse(F, E);
+      return;
+    }
+    case TBackendEventType::MouseLeave:
+      if (TControl* M = GetMouseControl(); M && GetParentForm(M) == F) {
+        SetMouseControl(nullptr);
+        M->Perform(CM_MOUSELEAVE, 0, 0);
+      }
+      return;
+    case TBackendEventType::KeyDown: {
+      TCustomForm* A = ActiveForm();
+      if (!A) return;
+      const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
+      const std::optional<char> Ch = KeyToControlChar(E.Key, S);
+      // A key that makes a control character makes no text: a backend's text for it (Ctrl+-
+      // comes as '-' from some) is dropped until the next key event.
+      FKeyMadeControlChar = Ch.has_value();
+      TObjectGuard G(A);
+      bool Used = A->DispatchKeyDown(E.Key, S);
+      if (Used || !G.Alive() || !Ch) return;
+      // The character goes to the form active now (a key-down may have opened a modal one).
+      if (TCustomForm* Now = ActiveForm()) Now->DispatchChar(*Ch);
+      return;
+    }
+    case TBackendEventType::KeyUp: {
+      FKeyMadeControlChar = false;
+      TCustomForm* A = ActiveForm();
+      if (!A) return;
+      const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
+      A->DispatchKeyUp(E.Key, S);
+      return;
+    }
+    case TBackendEventType::Char: {
+      uint8_t C = uint8_t(E.Char);
+      if (C < 32 || C == 127 || FKeyMadeControlChar) return;  // control characters come from the key-downs
+      if (TCustomForm* A = ActiveForm()) A->DispatchChar(E.Char);
+      return;
+    }
+    case TBackendEventType::Close:
+      if (F && !F->FDisabledByModal) F->Close();
+      return;
+    case TBackendEventType::Moved:
+      if (F) F->WindowMoved(E.X, E.Y);
+      return;
+    case TBackendEventType::Resized:
+      if (F && (E.X != F->ClientWidth() || E.Y != F->ClientHeight())) {
+        F->SetBounds(F->Left(), F->Top(), E.X + F->Width() - F->ClientWidth(), E.Y + F->Height() - F->ClientHeight());
+      }
+      return;
+    case TBackendEventType::Expose:
+      if (F) {
+        F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));
+        F->Present();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
+  TObjectGuard GF(F);
+  TPoint P{E.X, E.Y};
+  // The control under the pointer: descend through windowed children.
+  TControl* Hit = F;
+  TWinControl* W = F;
+  TPoint Local = P;
+  while (TControl* C = W->ControlAtPos(Local, false)) {
+    Local.X -= C->Left();
+    Local.Y -= C->Top();
+    Hit = C;
+    auto* CW = dynamic_cast<TWinControl*>(C);
+    if (!CW) break;
+    TRect A = CW->ClientArea();
+    Local.X -= A.Left;
+    Local.Y -= A.Top;
+    W = CW;
+  }
+  if (Hit != GetMouseControl()) {
+    TObjectGuard GOld(GetMouseControl()), GHit(Hit);
+    TControl* Old = GetMouseControl();
+    SetMouseControl(Hit);
+    if (Old) Old->Perform(CM_MOUSELEAVE, 0, 0);
+    if (GHit.Alive() && GetMouseControl() == Hit) Hit->Perform(CM_MOUSEENTER, 0, 0);
+    if (!GF.Alive()) return;
+    if (!GHit.Alive()) return;
+  }
+  TCursor Cur = crDefault;
+  for (TControl* C = Hit; C && Cur == crDefault; C = C->Parent()) Cur = C->Cursor();
+  Backend().SetCursor(F->WindowId(), Cur);
+
+  TControl* Target = GetCaptureControl() ? GetCaptureControl() : Hit;
+  // The left release ends the press where it began, wherever it lands: a control that does not
+  // capture the mouse still gets the release of its press (outside it: no click), and the
+  // control under the pointer, which was not pressed, gets nothing.
+  TControl* Pressed = nullptr;
+  if (E.Type == TBackendEventType::MouseUp && E.Button == 0) {
+    Pressed = FPressGuard && FPressGuard->Alive() ? static_cast<TControl*>(FPressGuard->Get()) : nullptr;
+    FPressGuard.reset();
+    if (Pressed) Target = Pressed;
+  }
+  TPoint Screen{F->ClientOrigin().X + P.X, F->ClientOrigin().Y + P.Y};
+  TPoint T = Target->ScreenToClient(Screen);
+  uint8_t Bits = E.Shift;
+  uint32_t Msg = WM_MOUSEMOVE;
+  if (E.Type == TBackendEventType::MouseDown) {
+    static const uint32_t Down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static const uint32_t Dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+    static const uint8_t Held[] = {kLeftBit, kRightBit, kMiddleBit};
+    uint8_t B = std::min<uint8_t>(E.Button, 2);
+    Bits |= Held[B];
+    bool Double = FLastClickGuard && FLastClickGuard->Get() == Target && FLastClickButton == B &&
+                  E.Time - FLastClickTime <= 500 && std::abs(Screen.X - FLastClickPos.X) <= 4 &&
+                  std::abs(Screen.Y - FLastClickPos.Y) <= 4 && Target->ControlStyle().Contains(csDoubleClicks);
+    if (Double) {
+      Msg = Dbl[B];
+      FLastClickGuard.reset();
+    } else {
+      Msg = Down[B];
+      FLastClickGuard = std::make_unique<TObjectGuard>(Target);
+      FLastClickTime = E.Time;
+      FLastClickPos = Screen;
+      FLastClickButton = B;
+    }
+    if (!F->Active()) SetActiveForm(F);
+    if (!GF.Alive()) return;
+    // Windowed controls take the focus when pressed, as native ones do.
+    auto* TW = dynamic_cast<TWinControl*>(Target);
+    if (TW && TW != F && B == 0 && TW->CanFocus() && !TW->Focused()) {
+      TObjectGuard GT(TW);
+      TW->SetFocus();
+      if (!GT.Alive()) return;
+    }
+    if (B == 0) FPressGuard = std::make_unique<TObjectGuard>(Target);
+  } else if (E.Type == TBackendEventType::MouseUp) {
+    static const uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    Msg = Up[std::min<uint8_t>(E.Button, 2)];
+  }
+  if (!Pressed) {
+    Target->Perform(Msg, Bits, MakeLong(T.X, T.Y));
+    return;
+  }
+  // A click handler that raises leaves the release before the control's own mouse-up: the press
+  // is cancelled before the error is shown, so nothing stays drawn pressed under the box.
+  TObjectGuard GP(Pressed);
+  try {
+    Pressed->Perform(Msg, Bits, MakeLong(T.X, T.Y));
+  } catch (...) {
+    if (GP.Alive()) Pressed->Perform(WM_CANCELMODE, 0, 0);
+    throw;
+  }
+}
+
+void TApplication::CancelPress() {
+  std::unique_ptr<TObjectGuard> G = std::move(FPressGuard);
+  if (G && G->Alive()) static_cast<TControl*>(G->Get())->Perform(WM_CANCELMODE, 0, 0);
+}
