@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<uint32_t> BufferOf(const TCustomForm* F) {
-  const TSurface S = F->BackBufferBitmap().Surface();
+  const TConstSurface S = F->BackBufferBitmap().Surface();
   std::vector<uint32_t> V;
   for (int32_t Y = 0; Y < S.Height; ++Y) V.insert(V.end(), S.Pixels + Y * S.Stride, S.Pixels + Y * S.Stride + S.Width);
   return V;
