@@ -157,8 +157,14 @@ TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
 void ClearUnder(const TSurface& S, const TRect& D) {
   if (!S.Under) return;
   for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    int32_t* Span = S.UnderSpans + 2 * size_t(Y);
+    const int32_t L = std::max(D.Left, Span[0]), R = std::min(D.Right, Span[1]);
+    if (L >= R) continue;
     uint32_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
-    std::fill(Row + D.Left, Row + D.Right, 0u);
+    std::fill(Row + L, Row + R, 0u);
+    // What is left of the span: the part on one side of D (a D in its middle leaves it whole).
+    if (D.Left <= Span[0]) Span[0] = std::min(D.Right, Span[1]);
+    else if (D.Right >= Span[1]) Span[1] = D.Left;
   }
 }
 
@@ -281,7 +287,7 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   FPixels.swap(New);
   FWidth = W;
   FHeight = H;
-  if (FKeepTextBackground) FUnder.assign(FPixels.size(), 0u);
+  ResetUnder();
   FCanvas->SetTarget(Surface());
 }
 
@@ -290,16 +296,25 @@ void TBitmap::Assign(const TBitmap& Source) {
   FPixels = Source.FPixels;
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
-  if (FKeepTextBackground) FUnder.assign(FPixels.size(), 0u);
+  ResetUnder();
   FCanvas->SetTarget(Surface());
 }
 
 void TBitmap::SetKeepTextBackground(bool V) {
   if (V == FKeepTextBackground) return;
   FKeepTextBackground = V;
-  if (V) FUnder.assign(FPixels.size(), 0u);
-  else std::vector<uint32_t>().swap(FUnder);
+  ResetUnder();
   FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::ResetUnder() {
+  if (!FKeepTextBackground) {
+    std::vector<uint32_t>().swap(FUnder);
+    std::vector<int32_t>().swap(FUnderSpans);
+    return;
+  }
+  FUnder.assign(FPixels.size(), 0u);
+  FUnderSpans.assign(2 * size_t(FHeight), 0);
 }
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }

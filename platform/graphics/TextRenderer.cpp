@@ -238,6 +238,7 @@ void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePo
     const uint8_t* Cov = G->Coverage.data() + size_t(Row - GY) * size_t(G->Width) + (D.Left - GX);
     uint32_t* P = S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left;
     uint32_t* U = S.Under ? S.Under + size_t(Row) * size_t(S.Stride) + D.Left : nullptr;
+    if (U) MarkUnder(S, Row, D.Left, D.Right);
     for (int32_t I = 0; I < D.Width(); ++I) {
       const uint32_t A = Cov[I];
       if (A == 0) continue;

@@ -273,12 +273,11 @@ TEST_F(TextTest, TextOverTextBlendsWithTheBackgroundUnderIt) {
       for (int I = 0; I < X.Width(); ++I) V.push_back(X.Canvas().Pixels(I, Y));
     return V;
   };
-  auto Draw = [](TBitmap& X, TColor Ink, const char* Text = "Sway 34") {
+  auto Draw = [](TBitmap& X, TColor Ink, const char* Text = "Sway 34", TRect R = Rect(2, 2, 118, 58)) {
     TCanvas& K = X.Canvas();
     K.Brush.Style = bsClear;
     K.Font().SetColor(Ink);
     K.Font().SetHeight(-13);
-    TRect R = Rect(2, 2, 118, 58);
     DrawText(K, Text, R, 0);
   };
   TBitmap Once(120, 60), Kept(120, 60), Plain(120, 60);
@@ -296,16 +295,31 @@ TEST_F(TextTest, TextOverTextBlendsWithTheBackgroundUnderIt) {
   Draw(Plain, clBlack);
   EXPECT_NE(Pixels(Plain), Pixels(Once));
 
-  // A fill over the text is new background: text drawn on it blends with the fill.
-  TBitmap Filled(120, 60);
-  for (TBitmap* X : {&Kept, &Filled}) {
-    X->Canvas().Brush.Style = bsSolid;
-    X->Canvas().Brush.Color = clYellow;
-    X->Canvas().FillRect(Rect(0, 0, 60, 60));
-    Draw(*X, clRed, "Wave");
+  // A fill over the text is new background: text drawn on it blends with the fill, whichever
+  // part of the inked rows the fill covers.
+  for (const TRect& F : {Rect(0, 0, 60, 60), Rect(30, 0, 70, 60), Rect(50, 0, 120, 60)}) {
+    TBitmap Again(120, 60), Filled(120, 60);
+    Again.SetKeepTextBackground(true);
+    Draw(Again, clBlack);
+    Draw(Filled, clBlack);
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = clYellow;
+      X->Canvas().FillRect(F);
+      Draw(*X, clRed, "Wave Sway", F);
+    }
+    for (int Y = F.Top; Y < F.Bottom; ++Y)
+      for (int X = F.Left; X < F.Right; ++X)
+        ASSERT_EQ(Again.Canvas().Pixels(X, Y), Filled.Canvas().Pixels(X, Y)) << X << "," << Y;
+    // And a fill of everything afterwards leaves nothing of the earlier texts behind.
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = RGB(0, 255, 255);
+      X->Canvas().FillRect(Rect(0, 0, 120, 60));
+      Draw(*X, clBlue);
+    }
+    ASSERT_EQ(Pixels(Again), Pixels(Filled));
   }
-  for (int Y = 0; Y < 60; ++Y)
-    for (int X = 0; X < 60; ++X) ASSERT_EQ(Kept.Canvas().Pixels(X, Y), Filled.Canvas().Pixels(X, Y)) << X << "," << Y;
 }
 
 TEST_F(TextTest, SystemFontColourResolvedAtTheCall) {
