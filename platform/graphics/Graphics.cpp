@@ -160,8 +160,8 @@ void ClearUnder(const TSurface& S, const TRect& D) {
     int32_t* Span = S.UnderSpans + 2 * size_t(Y);
     const int32_t L = std::max(D.Left, Span[0]), R = std::min(D.Right, Span[1]);
     if (L >= R) continue;
-    uint32_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
-    std::fill(Row + L, Row + R, 0u);
+    uint64_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
+    std::fill(Row + L, Row + R, uint64_t(0));
     // What is left of the span: the part on one side of D (a D in its middle leaves it whole).
     if (D.Left <= Span[0]) Span[0] = std::min(D.Right, Span[1]);
     else if (D.Right >= Span[1]) Span[1] = D.Left;
@@ -309,11 +309,11 @@ void TBitmap::SetKeepTextBackground(bool V) {
 
 void TBitmap::ResetUnder() {
   if (!FKeepTextBackground) {
-    std::vector<uint32_t>().swap(FUnder);
+    std::vector<uint64_t>().swap(FUnder);
     std::vector<int32_t>().swap(FUnderSpans);
     return;
   }
-  FUnder.assign(FPixels.size(), 0u);
+  FUnder.assign(FPixels.size(), uint64_t(0));
   FUnderSpans.assign(2 * size_t(FHeight), 0);
 }
 

@@ -106,17 +106,18 @@ struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;  // pixels per row
-  // Optional plane beside Pixels (same stride): for a pixel that holds anti-aliased text ink,
-  // kUnderInk | the pixel it held before the first text went onto it; 0 for any other pixel.
-  // Text drawn again over text then blends with that background, not with the earlier ink, so
-  // redrawing a caption in the same state gives the same pixels (as binary text would), and
-  // redrawing it in another colour leaves no fringe of the old one. Every other drawing clears it.
-  uint32_t* Under = nullptr;
+  // Optional plane beside Pixels (same stride): for a pixel that holds anti-aliased text ink, the
+  // pixel it held before the first text went onto it (low 24 bits) and the text draw that last
+  // inked it (high 32 bits, a TextDrawNumber); 0 for any other pixel. Text drawn again over the
+  // ink of an earlier draw blends with that background, not with the ink, so redrawing a caption
+  // in the same state gives the same pixels (as binary text would), and redrawing it in another
+  // colour leaves no fringe of the old one; within one draw, glyphs blend over each other as
+  // usual. Every other drawing clears it.
+  uint64_t* Under = nullptr;
   // With Under: per row two numbers, the columns [Left, Right) outside which the row's Under
   // entries are all 0, so that clearing skips what holds no ink.
   int32_t* UnderSpans = nullptr;
 };
-constexpr uint32_t kUnderInk = 0x01000000u;
 
 // Read-only view of pixels (a const bitmap's); any TSurface reads as one.
 struct TConstSurface {
@@ -283,7 +284,7 @@ class TBitmap {
   int32_t FWidth = 0, FHeight = 0;
   std::vector<uint32_t> FPixels;
   bool FKeepTextBackground = false;
-  std::vector<uint32_t> FUnder;
+  std::vector<uint64_t> FUnder;
   std::vector<int32_t> FUnderSpans;
   std::unique_ptr<TCanvas> FCanvas;
 };
