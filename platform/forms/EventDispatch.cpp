@@ -55,7 +55,8 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     }
     case TBackendEventType::Char: {
       uint8_t C = uint8_t(E.Char);
-      if (C < 32 || C == 127 || FKeyMadeControlChar) return;  // control characters come from the key-downs
+      // Control characters come from the key-downs.
+      if (C < 32 || C == 127 || FKeyMadeControlChar) return;
       if (TCustomForm* A = ActiveForm()) A->DispatchChar(E.Char);
       return;
     }
