@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
-# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, and
-# lostdisplay. Every scenario but the last ends by closing the main window; the program must exit 0
-# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp,
+# windowclose and lostdisplay. Every scenario but the last two ends by closing the main window; the
+# program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -194,6 +194,31 @@ clamp)
   check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+windowclose)
+  # Another client destroys our windows (xdotool windowclose): the calculator's is its Cancel,
+  # the main window's ends the program; neither shows an X error.
+  shot before
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 7
+  xdotool windowclose "$calc"
+  for _ in $(seq 100); do xwininfo -id "$calc" >/dev/null 2>&1 || break; sleep 0.05; done
+  check_true "main window still shown" mapped "$main"
+  calc=$(open_by_f4) || fail "F4 did not open a calculator after the first was destroyed"
+  [ -n "$calc" ] && { calc_keys Escape; wait_unmapped "$calc" 5 || fail "Escape did not close the new calculator"; }
+  xdotool key Tab
+  settle
+  shot after
+  edit_region "$out/before.png" 2 "$out/before2.png" 94 17 0 0
+  edit_region "$out/after.png" 2 "$out/after2.png" 94 17 0 0
+  check_eq "second edit unchanged" 0 "$(pixel_diff "$out/before2.png" "$out/after2.png")"
+  xdotool windowclose "$main"
+  wait_app_exit 10
+  check_eq "exit status after the main window was destroyed" 0 "$exit_status"
+  check_eq "nothing on stderr" "" "$(cat "$out/demo.err")"
+  exit $((failures > 0))
   ;;
 
 lostdisplay)
