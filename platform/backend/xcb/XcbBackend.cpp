@@ -128,45 +128,27 @@ TXcbBackend::TXcbBackend() {
   if (!ScreenIt.rem) Fail("the X display \"" + FDisplayName + "\" has no screen " + std::to_string(ScreenNumber));
   FScreen = ScreenIt.data;
 
-  // A visual to draw in: the root's when it is true-colour, else the deepest true-colour one
-  // up to 24 bits (32-bit visuals carry alpha, which our pixels leave at 0: transparent).
-  const xcb_visualtype_t* Chosen = nullptr;
+  // The root visual must be true-colour: in a colour-mapped one (8-bit PseudoColor) the
+  // framework's colours would need a palette, and a true-colour window on such a screen shows
+  // right only while its colormap happens to be installed.
   const xcb_visualtype_t* Root = nullptr;
-  uint8_t ChosenDepth = 0;
-  auto Drawable = [&](const xcb_visualtype_t* V, uint8_t Depth) {
-    const xcb_format_t* F = PixmapFormat(Setup, Depth);
-    return V->_class == XCB_VISUAL_CLASS_TRUE_COLOR && F &&
-           TXcbPixelFormat::Supported(F->bits_per_pixel, V->red_mask, V->green_mask, V->blue_mask);
-  };
-  for (auto D = xcb_screen_allowed_depths_iterator(FScreen); D.rem; xcb_depth_next(&D))
-    for (auto V = xcb_depth_visuals_iterator(D.data); V.rem; xcb_visualtype_next(&V)) {
-      if (V.data->visual_id == FScreen->root_visual) Root = V.data;
-      if (!Drawable(V.data, D.data->depth)) continue;
+  for (auto D = xcb_screen_allowed_depths_iterator(FScreen); D.rem && !Root; xcb_depth_next(&D))
+    for (auto V = xcb_depth_visuals_iterator(D.data); V.rem; xcb_visualtype_next(&V))
       if (V.data->visual_id == FScreen->root_visual) {
-        Chosen = V.data;
-        ChosenDepth = D.data->depth;
-      } else if ((!Chosen || Chosen->visual_id != FScreen->root_visual) && D.data->depth <= 24 &&
-                 D.data->depth > ChosenDepth) {
-        Chosen = V.data;
-        ChosenDepth = D.data->depth;
+        Root = V.data;
+        break;
       }
-    }
-  if (!Chosen) {
-    const std::string What = Root ? std::to_string(FScreen->root_depth) + "-bit " + VisualClassName(Root->_class)
-                                  : std::to_string(FScreen->root_depth) + "-bit";
-    Fail("the X display \"" + FDisplayName + "\" offers no true-colour visual to draw in (its screen is " + What +
-         "); run the X server at a depth of 15 bits or more");
-  }
-  FVisual = Chosen->visual_id;
-  FDepth = ChosenDepth;
+  FDepth = FScreen->root_depth;
   const xcb_format_t* Format = PixmapFormat(Setup, FDepth);
-  FFormat = std::make_unique<TXcbPixelFormat>(Format->bits_per_pixel, Chosen->red_mask, Chosen->green_mask,
-                                              Chosen->blue_mask, Setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST,
+  if (!Root || !Format || Root->_class != XCB_VISUAL_CLASS_TRUE_COLOR ||
+      !TXcbPixelFormat::Supported(Format->bits_per_pixel, Root->red_mask, Root->green_mask, Root->blue_mask))
+    Fail("cannot draw on the X display \"" + FDisplayName + "\": its screen is " + std::to_string(FDepth) + "-bit " +
+         (Root ? VisualClassName(Root->_class) : "of an unknown kind") +
+         "; run the X server in true colour at a depth of 15 bits or more");
+  FVisual = Root->visual_id;
+  FFormat = std::make_unique<TXcbPixelFormat>(Format->bits_per_pixel, Root->red_mask, Root->green_mask,
+                                              Root->blue_mask, Setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST,
                                               Format->scanline_pad);
-  if (FVisual != FScreen->root_visual) {
-    FColormap = xcb_generate_id(FConn);
-    xcb_create_colormap(FConn, XCB_COLORMAP_ALLOC_NONE, FColormap, FScreen->root, FVisual);
-  }
   // One graphics context for every pixmap and window (all of one depth).
   xcb_pixmap_t GcPixmap = xcb_generate_id(FConn);
   xcb_create_pixmap(FConn, FDepth, GcPixmap, FScreen->root, 1, 1);
@@ -261,7 +243,7 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   W.Xid = xcb_generate_id(FConn);
   W.Parent = FScreen->root;
   xcb_create_window_value_list_t V{};
-  uint32_t Mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT |
+  const uint32_t Mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT |
                   XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
   V.background_pixmap = XCB_BACK_PIXMAP_NONE;  // the picture comes from the pixmap, never a flash of colour
   V.border_pixel = 0;
@@ -273,10 +255,6 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                  XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
   V.cursor = CursorFor(W.Cursor);
-  if (FColormap) {
-    Mask |= XCB_CW_COLORMAP;
-    V.colormap = FColormap;
-  }
   const int32_t CW = std::max(1, P.ClientWidth), CH = std::max(1, P.ClientHeight);
   xcb_create_window_aux(FConn, FDepth, W.Xid, FScreen->root, int16_t(W.Pos.X), int16_t(W.Pos.Y), uint16_t(CW),
                         uint16_t(CH), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, FVisual, Mask, &V);

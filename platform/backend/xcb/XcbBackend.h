@@ -122,7 +122,6 @@ class TXcbBackend : public IBackend {
   xcb_screen_t* FScreen = nullptr;
   xcb_visualid_t FVisual = 0;
   uint8_t FDepth = 0;
-  xcb_colormap_t FColormap = 0;   // only for a visual other than the root's
   std::unique_ptr<TXcbPixelFormat> FFormat;
   xcb_gcontext_t FGc = 0;
   uint32_t FMaxRequestBytes = 0;
