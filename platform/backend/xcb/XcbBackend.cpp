@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 // xkb.h names a field "explicit", a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/shm.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -27,6 +29,9 @@ namespace {
 
 // Selection waits: how long a peer may take to answer one step of a transfer.
 constexpr int32_t kSelectionWaitMs = 2000;
+// Presents of at least this many bytes go through shared memory, where it pays: smaller ones
+// cost less through the socket than the segment's synchronisation.
+constexpr size_t kShmMinBytes = 64 * 1024;
 // Outgoing transfers in pieces that no peer has asked to go on with are dropped after this.
 constexpr uint64_t kIncrIdleMs = 10000;
 
@@ -107,6 +112,7 @@ TXcbBackend::TXcbBackend() {
   }
   // Everything below is asked for at once and answered in one round trip.
   xcb_prefetch_extension_data(FConn, &xcb_xkb_id);
+  xcb_prefetch_extension_data(FConn, &xcb_shm_id);
   xcb_prefetch_maximum_request_length(FConn);
   static const char* const Names[] = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_PID",
@@ -160,6 +166,11 @@ TXcbBackend::TXcbBackend() {
   // The keyboard extension: X then reports the layout group in events' state, and keys held
   // down repeat as presses without releases in between, as on Windows. The keymap itself is
   // loaded at the first key event.
+  // Asked now, read at the first large present.
+  if (const xcb_query_extension_reply_t* Shm = xcb_get_extension_data(FConn, &xcb_shm_id); Shm && Shm->present)
+    FShmVersion = xcb_shm_query_version(FConn);
+  else
+    FShm = TShm::Unavailable;
   const xcb_query_extension_reply_t* Xkb = xcb_get_extension_data(FConn, &xcb_xkb_id);
   if (!Xkb || !Xkb->present) Fail("the X display \"" + FDisplayName + "\" has no keyboard extension (XKEYBOARD)");
   FXkbEvent = Xkb->first_event;
@@ -206,6 +217,8 @@ TXcbBackend::~TXcbBackend() {
   GOwnInt = GOwnTerm = false;
   GSignalWakeFd = -1;
   if (FConn) {
+    if (FShm == TShm::Unknown) xcb_discard_reply(FConn, FShmVersion.sequence);
+    ShmRelease();
     for (auto& [Id, W] : FWindows) {
       if (!W.Gone) xcb_destroy_window(FConn, W.Xid);
       if (W.Pixmap) xcb_free_pixmap(FConn, W.Pixmap);
@@ -449,7 +462,80 @@ TPoint TXcbBackend::ClientOrigin(TWindowId Id) {
   return W ? W->Pos : TPoint{};
 }
 
+void TXcbBackend::ShmRelease() {
+  if (FShmSeg) xcb_shm_detach(FConn, FShmSeg);
+  if (FShmData) munmap(FShmData, FShmSize);
+  FShmSeg = 0;
+  FShmData = nullptr;
+  FShmSize = 0;
+  FShmBusy = false;
+}
+
+bool TXcbBackend::ShmReserve(size_t Bytes) {
+  if (FShm == TShm::Unavailable) return false;
+  if (FShm == TShm::Unknown) {
+    FShm = TShm::Unavailable;
+    const xcb_query_extension_reply_t* Ext = xcb_get_extension_data(FConn, &xcb_shm_id);
+    xcb_shm_query_version_reply_t* V = xcb_shm_query_version_reply(FConn, FShmVersion, nullptr);
+    // Segments passed as file descriptors (1.2) need no System V memory and vanish with us.
+    const bool Fd = V && (V->major_version > 1 || (V->major_version == 1 && V->minor_version >= 2));
+    std::free(V);
+    if (!Fd) return false;
+    FShmEvent = Ext->first_event;
+    FShm = TShm::Ready;
+  }
+  if (FShmData && FShmSize >= Bytes) return true;
+  if (FShmBusy) {
+    std::free(WaitRaw([&](const xcb_generic_event_t* E) { return (E->response_type & 0x7F) == FShmEvent + XCB_SHM_COMPLETION; },
+                      kSelectionWaitMs));
+  }
+  ShmRelease();
+  const size_t Size = (std::max(Bytes, size_t(256 * 1024)) + 0xFFFF) & ~size_t(0xFFFF);
+  const int Fd = memfd_create("zc-present", MFD_CLOEXEC);
+  if (Fd < 0) {
+    FShm = TShm::Unavailable;
+    return false;
+  }
+  void* Map = ftruncate(Fd, off_t(Size)) == 0 ? mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0) : MAP_FAILED;
+  if (Map == MAP_FAILED) {
+    close(Fd);
+    FShm = TShm::Unavailable;
+    return false;
+  }
+  const uint32_t Seg = xcb_generate_id(FConn);
+  // The server refuses a segment from a client on another machine: checked once, at attach.
+  xcb_generic_error_t* Err = xcb_request_check(FConn, xcb_shm_attach_fd_checked(FConn, Seg, Fd, 0));  // closes Fd
+  CheckConnection();
+  if (Err) {
+    std::free(Err);
+    munmap(Map, Size);
+    FShm = TShm::Unavailable;
+    return false;
+  }
+  FShmSeg = Seg;
+  FShmData = static_cast<uint8_t*>(Map);
+  FShmSize = Size;
+  return true;
+}
+
+bool TXcbBackend::ShmPutImage(xcb_drawable_t D, const TSurface& S, const TRect& A) {
+  const int32_t Width = A.Width(), Height = A.Height();
+  const size_t RowBytes = FFormat->RowBytes(Width), Bytes = RowBytes * size_t(Height);
+  if (Bytes < kShmMinBytes || Width > 0xFFFF || Height > 0xFFFF || !ShmReserve(Bytes)) return false;
+  if (FShmBusy)
+    std::free(WaitRaw([&](const xcb_generic_event_t* E) { return (E->response_type & 0x7F) == FShmEvent + XCB_SHM_COMPLETION; },
+                      kSelectionWaitMs));
+  for (int32_t R = 0; R < Height; ++R)
+    FFormat->ConvertRow(S.Pixels + size_t(A.Top + R) * S.Stride + A.Left, Width, FShmData + RowBytes * size_t(R));
+  // The server says when it has read the segment, before the next present may write it.
+  xcb_shm_put_image(FConn, D, FGc, uint16_t(Width), uint16_t(Height), 0, 0, uint16_t(Width), uint16_t(Height),
+                    int16_t(A.Left), int16_t(A.Top), FDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, FShmSeg, 0);
+  FShmBusy = true;
+  return true;
+}
+
 void TXcbBackend::PutImage(xcb_drawable_t D, const TSurface& S, const TRect& A) {
+  if (ShmPutImage(D, S, A)) return;
   const int32_t Width = A.Width();
   const size_t RowBytes = FFormat->RowBytes(Width);
   const int32_t RowsPerRequest = int32_t(std::max<size_t>(1, (FMaxRequestBytes - 64) / RowBytes));
@@ -845,6 +931,10 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       FKeymapStale = true;
       return;
     default:
+      if (FShm == TShm::Ready && Type == FShmEvent + XCB_SHM_COMPLETION) {
+        FShmBusy = false;
+        return;
+      }
       if (Type == FXkbEvent) {
         const uint8_t XkbType = reinterpret_cast<const uint8_t*>(Ev)[1];
         if (XkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || XkbType == XCB_XKB_MAP_NOTIFY) FKeymapStale = true;

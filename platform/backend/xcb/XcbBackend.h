@@ -9,6 +9,7 @@
 //   SetBackend(nullptr);                         // closes the windows and the connection
 #pragma once
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -91,6 +92,12 @@ class TXcbBackend : public IBackend {
   void SetSizeHints(const TWindow& W);
   void Recreate(TWindow& W);
   void PutImage(xcb_drawable_t D, const TSurface& S, const TRect& A);
+  // Shared-memory presents (MIT-SHM): large rectangles go through a segment the server reads
+  // directly instead of through the socket. False when the server offers none (remote, or
+  // refused), and the caller puts the image the ordinary way.
+  bool ShmPutImage(xcb_drawable_t D, const TSurface& S, const TRect& A);
+  bool ShmReserve(size_t Bytes);
+  void ShmRelease();
 
   // Events: one raw event translated into zero or more queued backend events, or handled here.
   void Dispatch(xcb_generic_event_t* Ev);
@@ -126,6 +133,13 @@ class TXcbBackend : public IBackend {
   xcb_gcontext_t FGc = 0;
   uint32_t FMaxRequestBytes = 0;
   std::vector<uint8_t> FScratch;
+  enum class TShm : uint8_t { Unknown, Ready, Unavailable } FShm = TShm::Unknown;
+  xcb_shm_query_version_cookie_t FShmVersion{};
+  uint8_t FShmEvent = 0;          // first event code of MIT-SHM (its completion event)
+  uint32_t FShmSeg = 0;
+  uint8_t* FShmData = nullptr;
+  size_t FShmSize = 0;
+  bool FShmBusy = false;          // the server may still be reading the segment
 
   std::map<TWindowId, TWindow> FWindows;
   TWindowId FNextId = 1;
