@@ -15,7 +15,7 @@
 #include "platform/backend/xcb/XcbBackend.h"
 using TDemoBackend = TXcbBackend;
 #else
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 using TDemoBackend = TSdlBackend;
 #endif
 #include "platform/controls/Edits.h"

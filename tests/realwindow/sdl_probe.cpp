@@ -20,7 +20,7 @@
 #include "platform/backend/xcb/XcbBackend.h"
 using TProbeBackend = TXcbBackend;
 #else
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 using TProbeBackend = TSdlBackend;
 #endif
 

@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "platform/backend/xcb/XcbKeys.h"
-#include "platform/controls/Classes.h"
 #include "platform/sysutils/CharSets.h"
 
 namespace {
