@@ -28,9 +28,10 @@ namespace {
 
 // Selection waits: how long a peer may take to answer one step of a transfer.
 constexpr int32_t kSelectionWaitMs = 2000;
-// Presents of at least this many bytes go through shared memory, where it pays: smaller ones
-// cost less through the socket than the segment's synchronisation.
-constexpr size_t kShmMinBytes = 64 * 1024;
+// Presents of at least this many bytes go through shared memory, where it pays (a 1024 x 768
+// frame in about half the time). A frame of the demo's forms (90-160 KiB) gains some 20 us, less
+// than the segment costs: memory, and a round trip to attach it before the first frame.
+constexpr size_t kShmMinBytes = 512 * 1024;
 // Outgoing transfers in pieces that no peer has asked to go on with are dropped after this.
 constexpr uint64_t kIncrIdleMs = 10000;
 
@@ -489,7 +490,7 @@ bool TXcbBackend::ShmReserve(size_t Bytes) {
                       kSelectionWaitMs));
   }
   ShmRelease();
-  const size_t Size = (std::max(Bytes, size_t(256 * 1024)) + 0xFFFF) & ~size_t(0xFFFF);
+  const size_t Size = (Bytes + 0xFFFF) & ~size_t(0xFFFF);
   const int Fd = memfd_create("zc-present", MFD_CLOEXEC);
   if (Fd < 0) {
     FShm = TShm::Unavailable;
@@ -812,10 +813,11 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       return;
     }
     case XCB_EXPOSE: {
-      // The server-side picture fills the exposed part; the core need not present again.
+      // The server-side picture fills the exposed part; the core need not present again. A
+      // picture not presented yet holds nothing worth showing: the first present draws all.
       auto* X = reinterpret_cast<xcb_expose_event_t*>(Ev);
       TWindow* W = FindX(X->window);
-      if (!W || !W->Pixmap) return;
+      if (!W || !W->Pixmap || W->Stale) return;
       xcb_copy_area(FConn, W->Pixmap, W->Xid, FGc, int16_t(X->x), int16_t(X->y), int16_t(X->x), int16_t(X->y),
                     X->width, X->height);
       xcb_flush(FConn);
