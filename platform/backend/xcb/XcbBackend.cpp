@@ -12,6 +12,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 #include <xcb/shm.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -228,6 +229,8 @@ TXcbBackend::~TXcbBackend() {
     xcb_flush(FConn);
     xcb_disconnect(FConn);
   }
+  if (FCompose) xkb_compose_state_unref(FCompose);
+  if (FComposeTable) xkb_compose_table_unref(FComposeTable);
   if (FKeyState) xkb_state_unref(FKeyState);
   if (FKeymap) xkb_keymap_unref(FKeymap);
   if (FXkbContext) xkb_context_unref(FXkbContext);
@@ -713,6 +716,21 @@ void TXcbBackend::LoadKeymap() {
   FKeyState = State;
 }
 
+void TXcbBackend::LoadCompose() {
+  FComposeTried = true;
+  if (!FXkbContext) return;
+  // The locale as the environment names it (the process's own C locale is never changed).
+  const char* Locale = nullptr;
+  for (const char* Name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* V = std::getenv(Name); V && *V) {
+      Locale = V;
+      break;
+    }
+  if (Locale) FComposeTable = xkb_compose_table_new_from_locale(FXkbContext, Locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+  if (!FComposeTable) FComposeTable = xkb_compose_table_new_from_locale(FXkbContext, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
+  if (FComposeTable) FCompose = xkb_compose_state_new(FComposeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
 void TXcbBackend::HandleKey(const xcb_key_press_event_t* Ev, bool Press) {
   TWindowId Id = 0;
   if (!FindX(Ev->event, &Id)) return;
@@ -739,13 +757,35 @@ void TXcbBackend::HandleKey(const xcb_key_press_event_t* Ev, bool Press) {
   // The typed character. Alt+letter is a menu key on Windows, not text (AltGr is not Alt in X).
   const uint8_t Mods = XcbStateToShift(Ev->state);
   if ((Mods & kAltBit) && !(Mods & kCtrlBit)) return;
-  const uint32_t U = xkb_state_key_get_utf32(FKeyState, Code);
-  if (U < 0x20 || (U >= 0x7F && U < 0xA0)) return;  // control characters come from key-downs
+  std::string Text;  // Windows-1252
+  const bool Dead = (Sym >= XKB_KEY_dead_grave && Sym <= XKB_KEY_dead_greek) || Sym == XKB_KEY_Multi_key;
+  if (Dead && !FComposeTried) LoadCompose();
+  if (FCompose && xkb_compose_state_feed(FCompose, Sym) == XKB_COMPOSE_FEED_ACCEPTED &&
+      xkb_compose_state_get_status(FCompose) != XKB_COMPOSE_NOTHING) {
+    switch (xkb_compose_state_get_status(FCompose)) {
+      case XKB_COMPOSE_COMPOSING: return;  // the character comes with a later key
+      case XKB_COMPOSE_COMPOSED: {
+        char Utf8[64];
+        xkb_compose_state_get_utf8(FCompose, Utf8, sizeof Utf8);
+        Text = Utf8ToCp1252(Utf8);
+        break;
+      }
+      default: break;  // a sequence that leads nowhere types nothing
+    }
+    xkb_compose_state_reset(FCompose);
+  } else {
+    const uint32_t U = xkb_state_key_get_utf32(FKeyState, Code);
+    if (U >= 0x20 && (U < 0x7F || U >= 0xA0)) Text = UnicodeToCp1252(U);
+  }
   TBackendEvent C;
   C.Type = TBackendEventType::Char;
   C.Window = Id;
-  C.Char = UnicodeToCp1252(U);
-  Push(C);
+  for (char Ch : Text) {
+    const auto B = static_cast<unsigned char>(Ch);
+    if (B < 0x20 || B == 0x7F) continue;  // control characters come from key-downs
+    C.Char = Ch;
+    Push(C);
+  }
 }
 
 void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {

@@ -29,6 +29,8 @@
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
 
 class TXcbBackend : public IBackend {
  public:
@@ -108,6 +110,7 @@ class TXcbBackend : public IBackend {
   void HandleError(const xcb_generic_error_t* E);
   void HandleKey(const xcb_key_press_event_t* Ev, bool Press);
   void LoadKeymap();
+  void LoadCompose();
   void TakeSignals();
   // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
   // nullptr when the time ran out. The caller frees the event.
@@ -158,6 +161,11 @@ class TXcbBackend : public IBackend {
   xkb_keymap* FKeymap = nullptr;
   xkb_state* FKeyState = nullptr;
   bool FKeymapStale = true;       // (re)loaded at the next key event
+  // Dead keys and the compose key: the locale's compose table (and the user's), read at the
+  // first such key, since parsing it costs more than the whole start-up.
+  xkb_compose_table* FComposeTable = nullptr;
+  xkb_compose_state* FCompose = nullptr;
+  bool FComposeTried = false;
 
   // Cursors, from the core cursor font; crNone is a blank one.
   uint32_t FCursorFont = 0;
