@@ -93,7 +93,7 @@ const xcb_format_t* PixmapFormat(const xcb_setup_t* Setup, uint8_t Depth) {
   return nullptr;
 }
 
-// The screen's size hints, WM_SIZE_HINTS: 18 CARD32s.
+// Flags of a window's size hints (WM_SIZE_HINTS, 18 CARD32s).
 enum : uint32_t { kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPMinSize = 16, kPMaxSize = 32,
                   kPWinGravity = 512 };
 
@@ -164,14 +164,14 @@ TXcbBackend::TXcbBackend() {
   xcb_create_gc(FConn, FGc, GcPixmap, XCB_GC_GRAPHICS_EXPOSURES, GcValues);
   xcb_free_pixmap(FConn, GcPixmap);
 
-  // The keyboard extension: X then reports the layout group in events' state, and keys held
-  // down repeat as presses without releases in between, as on Windows. The keymap itself is
-  // loaded at the first key event.
-  // Asked now, read at the first large present.
+  // Shared memory: asked now, read at the first large present.
   if (const xcb_query_extension_reply_t* Shm = xcb_get_extension_data(FConn, &xcb_shm_id); Shm && Shm->present)
     FShmVersion = xcb_shm_query_version(FConn);
   else
     FShm = TShm::Unavailable;
+  // The keyboard extension: X then reports the layout group in events' state, and keys held
+  // down repeat as presses without releases in between, as on Windows. The keymap itself is
+  // loaded at the first key event.
   const xcb_query_extension_reply_t* Xkb = xcb_get_extension_data(FConn, &xcb_xkb_id);
   if (!Xkb || !Xkb->present) Fail("the X display \"" + FDisplayName + "\" has no keyboard extension (XKEYBOARD)");
   FXkbEvent = Xkb->first_event;
