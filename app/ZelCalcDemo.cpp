@@ -10,9 +10,13 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/xcb/XcbBackend.h"
 #include "platform/forms/Forms.h"
-#include "platform/sysutils/SysUtils.h"
+#include "platform/graphics/Graphics.h"
 
 int main() {
+  // Without any font face no text would show: say what is missing and end before opening a window.
+  const TFontCheck Fonts = CheckFont(TFont());
+  if (!Fonts.Message.empty()) std::fprintf(stderr, "ZelCalcDemo: %s\n", Fonts.Message.c_str());
+  if (!Fonts.Usable) return 1;
   try {
     const char* Choice = std::getenv("ZC_BACKEND");
     if (Choice && std::strcmp(Choice, "x11") == 0)
@@ -23,8 +27,7 @@ int main() {
     std::fprintf(stderr, "ZelCalcDemo: %s\n", Ex.what());
     return 1;
   }
-  InitLocaleSeparators();
-  Application->Initialize();
+  Application->Initialize();  // reads the locale's separators
   Application->CreateForm(Form1);
   Application->Run();
   // The main form has closed: free it with everything it owns, then close the window system.
