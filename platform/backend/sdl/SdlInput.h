@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sysutils/CharSets.h"  // the text conversions the backend uses
+#include "platform/backend/CharSets.h"  // the text conversions the backend uses
 
 // The virtual-key code of an SDL key symbol (SDL_Keycode) with modifier state Mod (SDL_Keymod);
 // 0 for keys the framework has no code for. Numpad keys follow Num Lock as Windows does:

@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "platform/backend/xcb/XcbKeys.h"
-#include "platform/sysutils/CharSets.h"
+#include "platform/backend/CharSets.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sysutils/CharSets.h"
+#include "platform/backend/CharSets.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text between the framework's Windows-1252 strings and UTF-8 / ISO 8859-1.
-#include "platform/sysutils/CharSets.h"
+#include "platform/backend/CharSets.h"
 
 #include <gtest/gtest.h>
 

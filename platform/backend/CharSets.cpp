@@ -1,4 +1,4 @@
-#include "platform/sysutils/CharSets.h"
+#include "platform/backend/CharSets.h"
 
 namespace {
 
