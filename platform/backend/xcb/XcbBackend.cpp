@@ -329,12 +329,18 @@ void TXcbBackend::SetSizeHints(const TWindow& W) {
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, H);
 }
 
+TPoint TXcbBackend::ClientPosFor(bool Borderless, int32_t Left, int32_t Top) {
+  // A framed form's client area sits inside the frame and caption the framework counts in its
+  // outer size (a window manager draws its own frame around it).
+  if (Borderless) return {Left, Top};
+  return {Left + kFrameWidth, Top + kFrameWidth + kCaptionHeight};
+}
+
 TWindowId TXcbBackend::CreateWindow(const TWindowParams& Params) {
   const TWindowId Id = FNextId++;
   TWindow& W = FWindows[Id];
   W.Params = Params;
-  W.Pos = Params.Borderless ? TPoint{Params.Left, Params.Top}
-                            : TPoint{Params.Left + kFrameWidth, Params.Top + kFrameWidth + kCaptionHeight};
+  W.Pos = ClientPosFor(Params.Borderless, Params.Left, Params.Top);
   BuildXWindow(W);
   if (!FFirstWindow) FFirstWindow = Id;
   return Id;
@@ -393,8 +399,7 @@ void TXcbBackend::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, int32
   if (!W) return;
   ClientWidth = std::max(1, ClientWidth);
   ClientHeight = std::max(1, ClientHeight);
-  const TPoint Pos = W->Params.Borderless ? TPoint{Left, Top}
-                                          : TPoint{Left + kFrameWidth, Top + kFrameWidth + kCaptionHeight};
+  const TPoint Pos = ClientPosFor(W->Params.Borderless, Left, Top);
   const bool Move = Pos.X != W->Pos.X || Pos.Y != W->Pos.Y;
   const bool Size = ClientWidth != std::max(1, W->Params.ClientWidth) || ClientHeight != std::max(1, W->Params.ClientHeight);
   W->Params.Left = Left;
@@ -880,13 +885,9 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       if (Pos.X != W->Pos.X || Pos.Y != W->Pos.Y) {
         W->Pos = Pos;
         // The outer position the form keeps follows the client area.
-        if (W->Params.Borderless) {
-          W->Params.Left = Pos.X;
-          W->Params.Top = Pos.Y;
-        } else {
-          W->Params.Left = Pos.X - kFrameWidth;
-          W->Params.Top = Pos.Y - kFrameWidth - kCaptionHeight;
-        }
+        const TPoint Frame = ClientPosFor(W->Params.Borderless, 0, 0);
+        W->Params.Left = Pos.X - Frame.X;
+        W->Params.Top = Pos.Y - Frame.Y;
         E.Type = TBackendEventType::Moved;
         E.X = Pos.X;
         E.Y = Pos.Y;

@@ -88,6 +88,8 @@ class TXcbBackend : public IBackend {
     uint64_t LastMs;
   };
 
+  // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
+  static TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top);
   TWindow* Find(TWindowId W);
   TWindow* FindX(xcb_window_t X, TWindowId* Id = nullptr);
   void BuildXWindow(TWindow& W);
