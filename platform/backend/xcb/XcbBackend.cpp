@@ -1153,7 +1153,7 @@ void TXcbBackend::HandleSelectionRequest(const xcb_selection_request_event_t* Ev
     // A list of (target, property) pairs in the requestor's property; a pair that cannot be
     // converted gets None for its property.
     if (Ev->property) {
-      auto Cookie = xcb_get_property(FConn, 0, Ev->requestor, Ev->property, FClipAtoms.AtomPair, 0, 0x10000);
+      auto Cookie = xcb_get_property(FConn, 0, Ev->requestor, Ev->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x10000);
       if (auto* R = xcb_get_property_reply(FConn, Cookie, nullptr)) {
         if (R->format == 32) {
           std::vector<uint32_t> Pairs = ClipItems(std::string(static_cast<const char*>(xcb_get_property_value(R)),
