@@ -54,6 +54,8 @@ check_eq "owner: TEXT comes as UTF-8 when Latin-1 cannot carry it" "$(printf 'ca
 check_eq "owner: several targets at once (MULTIPLE), one of them unknown" \
   "UTF8_STRING UTF8_STRING 636166c3a920e282ac2031322e35 image/png refused STRING STRING 636166e9203f2031322e35" \
   "$(timeout 10 python3 "$x11_support_dir/clip_multiple.py" UTF8_STRING image/png STRING | tr '\n' ' ' | sed 's/ $//')"
+check_eq "owner: MULTIPLE with its pairs typed ATOM" "UTF8_STRING UTF8_STRING 636166c3a920e282ac2031322e35" \
+  "$(timeout 10 python3 "$x11_support_dir/clip_multiple.py" --type ATOM UTF8_STRING)"
 check_eq "owner: an unknown target is refused" "" "$(timeout 10 xclip -o -selection clipboard -t image/png 2>/dev/null | hex)"
 
 # 3 MB: more than one request's worth, so it goes in pieces.

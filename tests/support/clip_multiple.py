@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""clip_multiple.py TARGET...: asks the CLIPBOARD's owner on $DISPLAY for several targets at once
-(MULTIPLE) and prints, per target, the target, its property's type and hex bytes, or "refused"."""
+"""clip_multiple.py [--type ATOM] TARGET...: asks the CLIPBOARD's owner on $DISPLAY for several
+targets at once (MULTIPLE) and prints, per target, the target, its property's type and hex bytes,
+or "refused". The pairs go in a property of type ATOM_PAIR, as the ICCCM says, or of the type
+given (some requestors use ATOM)."""
 import ctypes
 import ctypes.util
 import sys
@@ -31,12 +33,16 @@ if not d:
     sys.exit("clip_multiple.py: cannot open the display")
 atom = lambda n: x.XInternAtom(d, n.encode(), 0)
 win = x.XCreateSimpleWindow(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
-targets = sys.argv[1:]
+args = sys.argv[1:]
+pair_type = "ATOM_PAIR"
+if args[:1] == ["--type"]:
+    pair_type, args = args[1], args[2:]
+targets = args
 pairs = []
 for i, t in enumerate(targets):
     pairs += [atom(t), atom("ZC_MULTI_%d" % i)]
 data = (c_long * len(pairs))(*pairs)  # Xlib passes format-32 items as longs
-x.XChangeProperty(d, win, atom("ZC_MULTI"), atom("ATOM_PAIR"), 32, 0, data, len(pairs))
+x.XChangeProperty(d, win, atom("ZC_MULTI"), atom(pair_type), 32, 0, data, len(pairs))
 x.XConvertSelection(d, atom("CLIPBOARD"), atom("MULTIPLE"), atom("ZC_MULTI"), win, 0)
 event = (c_long * 24)()
 deadline = time.time() + 5
