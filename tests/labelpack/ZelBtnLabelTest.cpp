@@ -1,6 +1,6 @@
 // TZelBtnLabel: layout, button shapes and their pixels, writers, clicks with the rebound, hover,
 // disabled captions and the caption limits.
-#include "tests/labelpack/labels/LabelFixture.h"
+#include "tests/labelpack/LabelFixture.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Drawing: the formatting rectangle and alignment, scrolling, wrapping, the caret blink, the
 // selection, borders and colours, and a picture.
-#include "tests/platform/edits/EditFixture.h"
+#include "tests/platform/controls/EditFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // TZelLabel: construction, painting order and caption placement, writers, hover, disabled text.
-#include "tests/labelpack/labels/LabelFixture.h"
+#include "tests/labelpack/LabelFixture.h"
 
 namespace {
 using ZelLabel = LabelTest;
