@@ -114,11 +114,19 @@ void TCustomEdit::DefaultHandler(TMessage& M) {
     case EM_SETRECT:
     case EM_SETRECTNP:
       if (M.LParam) {
-        FRect = *reinterpret_cast<const TRect*>(M.LParam);
+        const TRect New = *reinterpret_cast<const TRect*>(M.LParam);
+        const TRect Old = FormatRect();
+        FRect = New;
         FRectSet = true;
         if (M.Msg == EM_SETRECT) {
           ScrollCaretIntoView();
           Invalidate();
+        } else if (!(New == Old)) {
+          // The view was scrolled for the old rectangle: the caret is kept in view of the new
+          // one. Without a redraw, unless the view had to scroll for it.
+          const int32_t ScrollX = FScrollX, TopRow = FTopRow;
+          ScrollCaretIntoView();
+          if (FScrollX != ScrollX || FTopRow != TopRow) Invalidate();
         }
       }
       return;

@@ -18,7 +18,10 @@ void TCustomEdit::Paint() {
   if (!IntersectRect(Clip, Surface, C.ClipRect())) return;
   C.SetClipRect(Clip);
   // The part that can be seen, in client coordinates.
-  const int32_t VisLeft = Clip.Left - O.X - B, VisRight = Clip.Right - O.X - B;
+  // A glyph's ink may reach beyond its advance on either side (overhangs, negative bearings):
+  // characters are skipped only when they end (start) a line height left (right) of the clip.
+  const int32_t Reach = FLineHeight;
+  const int32_t VisLeft = Clip.Left - O.X - B - Reach, VisRight = Clip.Right - O.X - B + Reach;
   const int32_t VisBottom = Clip.Bottom - O.Y - B;
 
   C.Font().Assign(Font());
