@@ -1,5 +1,4 @@
-// A calculator form on the headless backend, opened the way the edit opens it: created, given a
-// caption source, then FormShow.
+// Tests over a calculator form opened the way the edit opens it (see CalcFormScene.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,38 +11,15 @@
 #include "calc/CalcEngine.h"
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "tests/support/HeadlessScript.h"
+#include "tests/calc/CalcFormScene.h"
 #include "platform/controls/ExtCtrls.h"
 
 inline void PrintTo(const TRect& R, std::ostream* Os) {
   *Os << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")";
 }
 
-// The edit's default captions unless a test changes them.
-struct TTestCaptions : ICalcCaptionSource {
-  std::string Ok = "Ok", Cancel = "Cancel", Sqrt = "sqrt", C = "C", CE = "CE";
-  std::string CaptionBtnOk() const override { return Ok; }
-  std::string CaptionBtnCancel() const override { return Cancel; }
-  std::string CaptionBtnSqrt() const override { return Sqrt; }
-  std::string CaptionBtnC() const override { return C; }
-  std::string CaptionBtnCE() const override { return CE; }
-};
-
-class CalcFormTest : public ::testing::Test {
+class CalcFormTest : public ::testing::Test, public TCalcFormScene {
  protected:
-  void SetUp() override {
-    H = &THeadless::Install();
-    SavedSeparator = DecimalSeparator;
-    DecimalSeparator = '.';
-    Form = std::make_unique<TZelCalcFrm>(nullptr);
-    Form->OwnerEdit = &Captions;
-    Form->FormShow(nullptr);
-  }
-  void TearDown() override {
-    Form.reset();
-    DecimalSeparator = SavedSeparator;
-  }
-
   TZelBtnLabel* Key(const char* Name) const {
     auto* K = dynamic_cast<TZelBtnLabel*>(Form->FindComponent(Name));
     EXPECT_NE(K, nullptr) << Name;
@@ -60,9 +36,5 @@ class CalcFormTest : public ::testing::Test {
         K->OnChangeState = [this](TObject* S) { Clicked.push_back(static_cast<TZelBtnLabel*>(S)->Name()); };
   }
 
-  THeadless* H = nullptr;
-  char SavedSeparator = '.';
-  TTestCaptions Captions;
-  std::unique_ptr<TZelCalcFrm> Form;
   std::vector<std::string> Clicked;
 };
