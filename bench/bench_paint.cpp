@@ -151,8 +151,10 @@ struct TCalcScene : TCalcFormScene {
 };
 
 // ---- Painting.
-void CalcFormFullRepaint(benchmark::State& State) {
-  TCalcScene S;
+// The whole form invalidated and painted, then presented.
+template <typename TScene>
+void FullRepaint(benchmark::State& State) {
+  TScene S;
   TCounters C(State, S.Backend);
   for (auto _ : State) {
     S.Form->Invalidate();
@@ -160,6 +162,8 @@ void CalcFormFullRepaint(benchmark::State& State) {
   }
   if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
 }
+
+void CalcFormFullRepaint(benchmark::State& State) { FullRepaint<TCalcScene>(State); }
 BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
 // One key drawn sunken, at once, then presented.
@@ -228,14 +232,7 @@ struct TMainScene : TDemoScene {
   }
 };
 
-void MainFormFullRepaint(benchmark::State& State) {
-  TMainScene S;
-  TCounters C(State, S.Backend);
-  for (auto _ : State) {
-    S.Form->Invalidate();
-    S.Form->PaintNow();
-  }
-}
+void MainFormFullRepaint(benchmark::State& State) { FullRepaint<TMainScene>(State); }
 BENCHMARK(MainFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
 // One edit's text changed and drawn: the edit repaints, the form presents.
