@@ -1,7 +1,6 @@
 #include "platform/controls/Edits.h"
 
-// ---------------------------------------------------------------------------------------------
-// Messages
+// The editor's input: mouse, keys, the messages of a native edit, the context menu.
 
 void TCustomEdit::WndProc(TMessage& M) {
   const TPoint P{LoWordSigned(M.LParam), HiWordSigned(M.LParam)};

@@ -1,11 +1,12 @@
+#include "platform/controls/Edits.h"
+
 #include <climits>
 
-#include "platform/controls/Edits.h"
 #include "platform/graphics/TextLayout.h"
 
-// ---------------------------------------------------------------------------------------------
-// Metrics and layout. Character widths come from the font once per font (8-bit text: a table of
-// 256 advances), so laying out or measuring a line is a sum over its bytes.
+// The editor's metrics and layout: rows, the caret and the hit test, scrolling. Character widths
+// come from the font once per font (8-bit text: a table of 256 advances), so laying out or
+// measuring a line is a sum over its bytes.
 
 void TCustomEdit::EnsureMetrics() {
   if (FMetricsValid) return;

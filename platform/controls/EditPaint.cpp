@@ -1,8 +1,7 @@
 #include "platform/controls/Edits.h"
 
-// ---------------------------------------------------------------------------------------------
-// Painting: border, then the visible rows inside the formatting rectangle (only the characters
-// that can be seen are measured and drawn), the selection, the caret.
+// The editor's painting: border, then the visible rows inside the formatting rectangle (only the
+// characters that can be seen are measured and drawn), the selection, the caret.
 
 void TCustomEdit::Paint() {
   PaintBorder();
