@@ -68,8 +68,10 @@ void TCustomEdit::SetHideSelection(bool V) {
 void TCustomEdit::SetAutoSize(bool V) {
   FAutoSize = V;
   if (V && !FMultiLine) {
-    const int32_t Frame = FBorderStyle == TControlBorderStyle::bsSingle ? (FCtl3D ? 8 : 6) : 2;
-    SetHeight(LineHeight() + Frame);
+    // The border on both sides and a margin above and below the text: two pixels each inside a
+    // border, one without.
+    const int32_t B = BorderWidth();
+    SetHeight(LineHeight() + 2 * B + (B > 0 ? 4 : 2));
   }
 }
 
