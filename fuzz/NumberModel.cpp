@@ -201,11 +201,14 @@ struct TParts {
 
 std::optional<TParts> Split(const std::string& S, char Sep) {
   // States: 0 leading spaces, 1 after sign, 2 integer digits, 3 fraction digits,
-  // 4 after E, 5 after exponent sign, 6 exponent digits, 7 trailing spaces.
+  // 4 after E, 5 after exponent sign, 6 exponent digits, 7 trailing spaces. The digits are
+  // taken as ranges, so long texts cost one pass.
   TParts P;
   int State = 0;
   bool SawSep = false;
-  for (char c : S) {
+  size_t IntB = 0, IntE = 0, FracB = 0, FracE = 0, ExpB = 0, ExpE = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
     switch (State) {
       case 0:
         if (c == ' ') continue;
@@ -218,24 +221,29 @@ std::optional<TParts> Split(const std::string& S, char Sep) {
         }
         [[fallthrough]];
       case 2:
-        if (Digit(c)) { P.Int += c; State = 2; continue; }  // digits are few: inputs are short
-        if (c == Sep) { SawSep = true; State = 3; continue; }
-        if (State == 2 && (c == 'e' || c == 'E')) { State = 4; continue; }
+        if (Digit(c)) {
+          if (State != 2) IntB = i;
+          IntE = i + 1;
+          State = 2;
+          continue;
+        }
+        if (c == Sep) { SawSep = true; FracB = FracE = i + 1; State = 3; continue; }
+        if (State == 2 && (c == 'e' || c == 'E')) { ExpB = ExpE = i + 1; State = 4; continue; }
         if (State == 2 && c == ' ') { State = 7; continue; }
         return std::nullopt;
       case 3:
-        if (Digit(c)) { P.Frac += c; continue; }
-        if (c == 'e' || c == 'E') { State = 4; continue; }
+        if (Digit(c)) { FracE = i + 1; continue; }
+        if (c == 'e' || c == 'E') { ExpB = ExpE = i + 1; State = 4; continue; }
         if (c == ' ') { State = 7; continue; }
         return std::nullopt;
       case 4:
-        if (c == '+' || c == '-') { P.Exp += c; State = 5; continue; }
+        if (c == '+' || c == '-') { ExpE = i + 1; State = 5; continue; }
         [[fallthrough]];
       case 5:
-        if (Digit(c)) { P.Exp += c; State = 6; continue; }
+        if (Digit(c)) { ExpE = i + 1; State = 6; continue; }
         return std::nullopt;
       case 6:
-        if (Digit(c)) { P.Exp += c; continue; }
+        if (Digit(c)) { ExpE = i + 1; continue; }
         if (c == ' ') { State = 7; continue; }
         return std::nullopt;
       case 7:
@@ -244,9 +252,12 @@ std::optional<TParts> Split(const std::string& S, char Sep) {
     }
   }
   // The mantissa must exist: digits, or the separator.
-  const bool Mantissa = !P.Int.empty() || SawSep;
+  const bool Mantissa = IntE > IntB || SawSep;
   const bool Complete = State == 2 || State == 3 || State == 6 || State == 7;
   if (!Mantissa || !Complete) return std::nullopt;
+  P.Int.assign(S, IntB, IntE - IntB);
+  P.Frac.assign(S, FracB, FracE - FracB);
+  P.Exp.assign(S, ExpB, ExpE - ExpB);
   return P;
 }
 
@@ -626,4 +637,10 @@ bool FilterAdmits(const std::string& Text, int32_t SelStart, int32_t SelLength, 
       Text.substr(0, size_t(SelStart)) + Key + Text.substr(size_t(SelStart + SelLength));
   const size_t At = Prospective.find('-');
   return At == std::string::npos || At == 0;
+}
+
+bool FilterInvariantHolds(const std::string& Text) {
+  const size_t Minus = Text.find('-', 1);
+  const auto Count = [&Text](char c) { return std::count(Text.begin(), Text.end(), c); };
+  return Minus == std::string::npos && Count(',') <= 1 && Count('.') <= 1;
 }

@@ -59,3 +59,7 @@ TReadBack ModelReadBack(const std::string& Text, char Sep, uint16_t DecimalPlace
 // The typed-input filter: whether the character Key, typed over Text with the selection
 // [SelStart, SelStart + SelLength), gets through to the edit.
 bool FilterAdmits(const std::string& Text, int32_t SelStart, int32_t SelLength, char Key);
+
+// The keystroke filter's promise for typed text: no '-' except at the first position, at most
+// one ',' and at most one '.'.
+bool FilterInvariantHolds(const std::string& Text);

@@ -211,7 +211,9 @@ TEST(NumberModels, TheRoundingJudgeDecidesTiesRangeEndsAndSigns) {
     if (!std::isfinite(V)) continue;
     ASSERT_EQ(int(JudgeStrToFloat(T, '.', V)), int(TConversion::Correct)) << T;
     const long double N = std::nextafter(V, Rng() % 2 ? 0.0L : HUGE_VALL);
-    if (std::isfinite(N) && N != V) ASSERT_EQ(int(JudgeStrToFloat(T, '.', N)), int(TConversion::Wrong)) << T;
+    if (std::isfinite(N) && N != V) {
+      ASSERT_EQ(int(JudgeStrToFloat(T, '.', N)), int(TConversion::Wrong)) << T;
+    }
   }
 }
 
