@@ -47,10 +47,20 @@ uint16_t PlacesOf(TFuzzInput& In) {
   return B < 0xF0 ? B % 6 : In.Word();
 }
 
+// A plain value, or any bit pattern: most of those scaled to within 2^70 either way, where the
+// display shows every digit the edit holds; the full range (values of thousands of digits, whose
+// every text costs a thousand times more) only for the top eighth of the selector byte.
 long double ValueOf(TFuzzInput& In) {
   static const long double Plain[] = {0, 9, -1.5L, 1.234L, 12345.678L, -0.0L, 1e20L, -7};
   const uint8_t B = In.Byte();
-  return B < 0xC0 ? Plain[B % 8] : In.Extended();
+  if (B < 0xC0) return Plain[B % 8];
+  long double V = In.Extended();
+  if (B < 0xF8 && std::isfinite(V) && V != 0) {
+    int E = 0;
+    const long double F = std::frexp(V, &E);
+    V = std::ldexp(F, E % 70);
+  }
+  return V;
 }
 
 // Where the mask groups digits, the text the typed rule reads: without its group separators when
@@ -139,16 +149,19 @@ void CheckOwnDisplay(TEditBench& B, long double Written, const char* When) {
   ZC_CHECK(B.H->BeepCount() == Beeps, When << ": reading " << Quoted(T) << " beeped");
 }
 
-// Writes a few values under Mask (any text) and checks the display after each; then puts the
-// previous mask back, so the next input finds one of the usual masks.
-void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written) {
+// Writes Written and one of its relatives (Pick: -Written, Written / 1000, Written * 1000) under
+// Mask (any text) and checks the display after each; then puts the previous mask back, so the
+// next input finds one of the usual masks. Two writes an input, not all four, keep an input
+// cheap; the fuzzer picks the others in other inputs.
+void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written, uint8_t Pick) {
   TZelCalcEdit* E = B.Edit;
   const std::string Previous = E->DisplayFormat();
   const long double Was = E->Value();
   E->SetDisplayFormat(Mask);
   E->ValueToText();
   CheckOwnDisplay(B, Was, "mask written");
-  for (long double V : {Written, -Written, Written / 1000, Written * 1000}) {
+  const long double Relative[] = {-Written, Written / 1000, Written * 1000};
+  for (long double V : {Written, Relative[Pick % 3]}) {
     const long double Before = E->Value();
     const std::string Shown = E->Text();
     E->SetValue(V);
@@ -176,6 +189,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   E->SetDecimalPlaces(PlacesOf(In));
   const long double Written = ValueOf(In);
   E->SetValue(Written);
+  const uint8_t Pick = In.Byte();
   const std::string Text = In.Rest();
 
   // Setting the text reads it back when it changes the text: beep and keep the value on failure.
@@ -209,7 +223,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   E->ValueToText();
   CheckOwnDisplay(B, Read, "left");
   // Any mask, here the text itself, under any value write.
-  CheckValueWrite(B, Text, Written);
+  CheckValueWrite(B, Text, Written, Pick);
 }
 
 namespace {
