@@ -189,7 +189,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   E->SetDecimalPlaces(PlacesOf(In));
   const long double Written = ValueOf(In);
   E->SetValue(Written);
-  const uint8_t Pick = In.Byte();
+  const uint8_t Pick = First >> 2;
   const std::string Text = In.Rest();
 
   // Setting the text reads it back when it changes the text: beep and keep the value on failure.
