@@ -438,7 +438,7 @@ class LivePreviewTest : public OptInTest {
     for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
       for (int32_t X = R.Left; X < R.Right; ++X) {
         const TPoint P = E->ClientToScreen({X, Y});
-        const TColor C = H->FormPixel(Form.get(), P.X - O.X, P.Y - O.Y);
+        const TColor C = H->FormPixel(Form, P.X - O.X, P.Y - O.Y);
         T.Pixels.push_back(C);
         const int32_t r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
         if (r < 0x60 && g < 0x60 && b < 0x60) ++T.Black;
