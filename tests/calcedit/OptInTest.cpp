@@ -184,6 +184,22 @@ TEST_F(OptInTest, CalcBackspaceTakesBackTheEntryNotTheResult) {
   H->RunUntilIdle();
   EXPECT_EQ(Application->ModalLevel(), 0);
   EXPECT_EQ(E->Text(), "9.00");
+  // The value the calculator starts from is held as a result: Backspace leaves all of it.
+  E->SetCalcWithValue(true);
+  E->SetValue(25);
+  std::string Shown;
+  H->Key(VK_F4);
+  H->Key(VK_BACK);
+  H->Key(VK_BACK);
+  ReadDisplay(Shown);
+  H->Key(VK_RETURN);
+  H->Key(VK_RETURN);
+  H->RunUntilIdle();
+  EXPECT_EQ(Shown, "25");
+  EXPECT_EQ(E->Text(), "25.00");
+  EXPECT_EQ(E->Value(), 25);
+  E->SetCalcWithValue(false);
+  E->SetValue(9);
   // Backspace in the edit itself is the edit's, as before.
   E->SetSelStart(5);
   H->Key(VK_BACK);
