@@ -74,7 +74,7 @@ close_with() {
   wait_unmapped "$calc" 8 || fail "the calculator did not close after $*"
 }
 
-main=$(find_window ZelCalcShowcase 10) || { fail "the main window did not appear"; cat "$out/showcase.err" >&2; exit 1; }
+main=$(find_window ZelCalcShowcase) || { fail "the main window did not appear"; cat "$out/showcase.err" >&2; exit 1; }
 check_eq "main window: centred, 272 x 149 client area" "$MX $MY 272 149" "$(geometry "$main")"
 xdotool mousemove $((MX + 136)) $((MY + 140))   # over the form, clear of every control
 # Edit 1 (42 with "0.00;(0.00)") as it looks unfocused.
