@@ -1,17 +1,18 @@
-// ZelCalcDemo: the main form with four numeric edits, in a real window through SDL2. The program
-// reads no command line, files or settings; it ends when the main window is closed.
+// ZelCalcDemo: the main form with four numeric edits, in a real window (native X11, or SDL2 where
+// there is no X display; ZC_BACKEND picks one). The program reads no command line, files or
+// settings; it ends when the main window is closed.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "app/Unit1.h"
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/select/SelectBackend.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 
 int main() {
   try {
-    SetBackend(std::make_unique<TSdlBackend>());
+    SetBackend(CreateBackend());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "ZelCalcDemo: %s\n", Ex.what());
     return 1;

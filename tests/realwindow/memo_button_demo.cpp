@@ -1,4 +1,4 @@
-// A form with a memo and two buttons, run through the SDL backend for the real-window test.
+// A form with a memo and two buttons, run through the chosen backend for the real-window test.
 // "ZC Memo and Button": outer 320 x 200 at 100,80 (client 312 x 173 at 104,103); memo at 8,8
 // (200 x 120, focused), "Count" at 216,8 counts its clicks, "Quit" at 216,40 closes the form.
 // F2 (seen by the form first) opens "ZC Dialog", a borderless modal form at 400,300 (120 x 60)
@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/select/SelectBackend.h"
+#include "tests/realwindow/Threads.h"
 #include "platform/controls/Edits.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
@@ -82,7 +83,7 @@ std::string Escaped(const std::string& S) {
 
 int main() {
   try {
-    SetBackend(std::make_unique<TSdlBackend>());
+    SetBackend(CreateBackend());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "%s\n", Ex.what());
     return 2;
@@ -94,7 +95,7 @@ int main() {
   Application->Run();
   // The form closed: it still exists (owned by the application) until Reset frees it.
   std::printf("memo=%s\nclicks=%d\ndialog=%d\nthreads=%d\n", Escaped(Form->Memo->Text()).c_str(), Form->Clicks,
-              int(Form->DialogResult), TSdlBackend::ThreadCount());
+              int(Form->DialogResult), ThreadCount());
   std::fflush(stdout);
   Application->Reset();
   SetBackend(nullptr);

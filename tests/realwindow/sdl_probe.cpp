@@ -1,4 +1,4 @@
-// Drives TSdlBackend without the framework and logs every event it gets, one line each, so a
+// Drives the chosen backend (ZC_BACKEND) without the framework and logs every event it gets, one line each, so a
 // script can check what real X11 input becomes. Windows: "ZC Probe" (framed, client 200 x 100
 // at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe).
 // Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/select/SelectBackend.h"
+#include "tests/realwindow/Threads.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ const char* TypeName(TBackendEventType T) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<TSdlBackend> B;
+  std::unique_ptr<IBackend> B;
   try {
-    B = std::make_unique<TSdlBackend>();
+    B = CreateBackend();
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "%s\n", Ex.what());
     return 2;
@@ -81,7 +82,7 @@ int main() {
   const TPoint MO = B->ClientOrigin(Main), PO = B->ClientOrigin(Popup);
   const TRect S = B->ScreenBounds();
   std::printf("ready main=%d,%d popup=%d,%d screen=%dx%d threads=%d\n", MO.X, MO.Y, PO.X, PO.Y,
-              S.Width(), S.Height(), TSdlBackend::ThreadCount());
+              S.Width(), S.Height(), ThreadCount());
 
   TBackendEvent E;
   for (;;) {
@@ -106,7 +107,7 @@ int main() {
       B->Beep(0);
     }
   }
-  std::printf("threads=%d\n", TSdlBackend::ThreadCount());
+  std::printf("threads=%d\n", ThreadCount());
   B.reset();
   return 0;
 }

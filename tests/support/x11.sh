@@ -15,13 +15,13 @@ check_true() {  # WHAT COMMAND...
   if "$@" >/dev/null 2>&1; then echo "ok: $what"; else fail "$what"; fi
 }
 
-# Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
-# parallel runs never collide, and exports DISPLAY. $1: directory for its log.
+# Starts a private Xvfb (1024 x 768, depth $2 or 24, no TCP) on a display number it picks itself,
+# so that parallel runs never collide, and exports DISPLAY. $1: directory for its log.
 start_xvfb() {
-  local dir=$1
+  local dir=$1 depth=${2:-24}
   mkdir -p "$dir"
   rm -f "$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/xvfb.display" ] && break
@@ -40,6 +40,15 @@ start_xvfb() {
 stop_all() {
   if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; fi
+}
+
+# A display name no X server answers on this machine (no socket, no lock file).
+absent_display() {
+  local n
+  for n in $(seq 150 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo ":$n"; return 0; }
+  done
+  return 1
 }
 
 # Starts program $1 with its output in $2.out and $2.err; sets app_pid.

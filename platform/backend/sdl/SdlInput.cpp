@@ -1,4 +1,4 @@
-#include "platform/backend/SdlInput.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,116 @@
+#include "platform/backend/sdl/SdlX11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#endif
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool X11Info(SDL_Window* W, SDL_SysWMinfo& Info) {
+  if (!W) return false;
+  SDL_VERSION(&Info.version);
+  return SDL_GetWindowWMInfo(W, &Info) == SDL_TRUE && Info.subsystem == SDL_SYSWM_X11;
+}
+
+// Every X window this program created. Only this connection allocates ids from its range, so an
+// id stays ours after the window is gone.
+std::vector<XID> OurWindows;
+
+int OnXError(Display* D, XErrorEvent* E) {
+  const bool Ours = std::find(OurWindows.begin(), OurWindows.end(), E->resourceid) != OurWindows.end();
+  // SDL wakes its event wait with an event sent over a second connection; when that window was
+  // destroyed just before, the server answers BadWindow. Nothing is lost either way.
+  if (Ours || (E->error_code == BadWindow && E->request_code == X_SendEvent)) return 0;
+  char Text[128];
+  XGetErrorText(D, E->error_code, Text, sizeof Text);
+  std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
+               Text, E->request_code, E->minor_code, E->resourceid);
+  return 0;
+}
+
+[[noreturn]] int ExitOnLostDisplay(Display*) {
+  std::fprintf(stderr, "%s: lost the connection to the X server\n", program_invocation_short_name);
+  _exit(1);
+}
+#endif
+
+}  // namespace
+
+void SdlX11InstallErrorHandlers() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(ExitOnLostDisplay);
+#endif
+}
+
+bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info, OwnerInfo;
+  if (!X11Info(Window, Info) || !X11Info(Owner, OwnerInfo)) return false;
+  XSetTransientForHint(Info.info.x11.display, Info.info.x11.window, OwnerInfo.info.x11.window);
+  XFlush(Info.info.x11.display);
+  return true;
+#else
+  (void)Window;
+  (void)Owner;
+  return false;
+#endif
+}
+
+bool SdlX11Bell(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return false;
+  XBell(Info.info.x11.display, 0);
+  XFlush(Info.info.x11.display);
+  return true;
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
+uint64_t SdlX11Track(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return 0;
+  OurWindows.push_back(Info.info.x11.window);
+  return Info.info.x11.window;
+#else
+  (void)Window;
+  return 0;
+#endif
+}
+
+uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!Msg || Msg->subsystem != SDL_SYSWM_X11 || Msg->msg.x11.event.type != DestroyNotify) return 0;
+  return Msg->msg.x11.event.xdestroywindow.window;
+#else
+  (void)Msg;
+  return 0;
+#endif
+}
+
+int SdlX11ScreenDepth() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL keeps its connection to itself; a short one of our own reads the same screen.
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return 0;
+  const int Depth = DefaultDepth(D, DefaultScreen(D));
+  XCloseDisplay(D);
+  return Depth;
+#else
+  return 0;
+#endif
+}
