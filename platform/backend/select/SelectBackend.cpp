@@ -69,7 +69,7 @@ std::unique_ptr<IBackend> LoadSdlBackend() {
   std::string Why;
   for (const std::string& Path : {ProgramDir() + "zc_sdl.so", std::string(ZC_SDL_MODULE_PATH)}) {
     if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
-    Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
     Why = dlerror();
   }
