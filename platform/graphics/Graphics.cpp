@@ -212,7 +212,7 @@ void TCanvas::Draw(int32_t X, int32_t Y, const TBitmap& Bitmap) {
   DrawSurface(X, Y, Bitmap.Surface(), {0, 0, Bitmap.Width(), Bitmap.Height()});
 }
 
-void TCanvas::DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect) {
+void TCanvas::DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect) {
   TRect Src;
   if (!FTarget.Pixels || !Source.Pixels || !IntersectRect(Src, SourceRect, {0, 0, Source.Width, Source.Height}))
     return;
@@ -282,7 +282,7 @@ void TBitmap::Assign(const TBitmap& Source) {
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }
 
-bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName) {
+bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName) {
   if (!S.Pixels || S.Width <= 0 || S.Height <= 0) {
     errno = EINVAL;
     return false;

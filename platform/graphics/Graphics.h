@@ -108,6 +108,16 @@ struct TSurface {
   int32_t Stride = 0;  // pixels per row
 };
 
+// Read-only view of pixels (a const bitmap's); any TSurface reads as one.
+struct TConstSurface {
+  const uint32_t* Pixels = nullptr;
+  int32_t Width = 0, Height = 0;
+  int32_t Stride = 0;
+  TConstSurface() = default;
+  TConstSurface(const uint32_t* P, int32_t W, int32_t H, int32_t S) : Pixels(P), Width(W), Height(H), Stride(S) {}
+  TConstSurface(const TSurface& S) : Pixels(S.Pixels), Width(S.Width), Height(S.Height), Stride(S.Stride) {}
+};
+
 inline uint32_t ColorToPixel(TColor C) {
   C = ColorToRGB(C);
   return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
@@ -209,7 +219,7 @@ class TCanvas {
   void Polyline(const std::vector<TPoint>& Points);
   void Draw(int32_t X, int32_t Y, const TBitmap& Bitmap);
   // Copies the Source rectangle (in Source's own pixels) of any surface with its top-left at (X, Y).
-  void DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect);
+  void DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect);
   TColor Pixels(int32_t X, int32_t Y) const;   // explicit 0x00BBGGRR; -1 outside the surface
   void SetPixels(int32_t X, int32_t Y, TColor Color);
   int32_t TextWidth(const std::string& Text);
@@ -248,7 +258,7 @@ class TBitmap {
   void Assign(const TBitmap& Source);  // copies size and pixels
   TCanvas& Canvas() { return *FCanvas; }
   TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
-  TSurface Surface() const { return {const_cast<uint32_t*>(FPixels.data()), FWidth, FHeight, FWidth}; }
+  TConstSurface Surface() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
@@ -259,7 +269,7 @@ class TBitmap {
 };
 
 // Writes any surface as a PNG (a form's back buffer, a screen).
-bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName);
+bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName);
 
 // Draws Width nested one-pixel rings, outermost first, and shrinks Rect by Width on every side.
 void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width);

@@ -13,7 +13,6 @@
 
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
-#include "platform/controls/Classes.h"
 
 namespace {
 
@@ -253,14 +252,14 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   if (Win && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
 }
 
-void TSdlBackend::SetCursor(TWindowId W, int16_t Cursor) {
+void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {
   TWindow* Win = Find(W);
   if (!Win || Win->Gone) return;
   Win->Cursor = Cursor;
   if (SDL_GetMouseFocus() == Win->Handle) ApplyCursor(Cursor);
 }
 
-void TSdlBackend::ApplyCursor(int16_t Cursor) {
+void TSdlBackend::ApplyCursor(TCursor Cursor) {
   if (Cursor == crNone) {
     SDL_ShowCursor(SDL_DISABLE);
     return;

@@ -33,7 +33,7 @@ class TSdlBackend : public IModuleBackend {
   TPoint ClientOrigin(TWindowId W) override;
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
   void SetInputFocus(TWindowId W) override;
-  void SetCursor(TWindowId W, int16_t Cursor) override;
+  void SetCursor(TWindowId W, TCursor Cursor) override;
 
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
@@ -56,7 +56,7 @@ class TSdlBackend : public IModuleBackend {
     bool Visible = false;
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
-    int16_t Cursor = 0;
+    TCursor Cursor = crDefault;
     uint64_t XWindow = 0;   // the X11 window behind it, 0 on other video drivers
     bool Gone = false;      // destroyed by another client: no request may name it any more
   };
@@ -66,7 +66,7 @@ class TSdlBackend : public IModuleBackend {
   // Turns one SDL event into zero or more queued backend events.
   void Translate(const SDL_Event& Ev);
   void Push(TBackendEvent E);
-  void ApplyCursor(int16_t Cursor);
+  void ApplyCursor(TCursor Cursor);
   bool PopPending(TBackendEvent& E);
 
   std::map<TWindowId, TWindow> FWindows;

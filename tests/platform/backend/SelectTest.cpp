@@ -23,7 +23,9 @@ TEST(SelectBackend, EnvironmentPicksTheBackend) {
   for (const TCase& C : Cases)
     EXPECT_EQ(ChooseBackend(C.ZcBackend, C.Display), C.Expected)
         << (C.ZcBackend ? C.ZcBackend : "(unset)") << " / " << (C.Display ? C.Display : "(unset)");
-  if (HaveX11Backend()) EXPECT_EQ(ChooseBackend("x11", nullptr), TBackendKind::X11);
+  if (HaveX11Backend()) {
+    EXPECT_EQ(ChooseBackend("x11", nullptr), TBackendKind::X11);
+  }
 }
 
 TEST(SelectBackend, UnknownOrMissingBackendIsOneClearLine) {
