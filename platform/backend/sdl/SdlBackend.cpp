@@ -26,7 +26,7 @@ bool Exists(const std::string& Path) {
   return !Path.empty() && stat(Path.c_str(), &St) == 0;
 }
 
-// Where SDL found no display: the one it was asked for, and how to get one.
+// Where SDL found no display: the one it was asked for.
 std::string NoDisplayMessage() {
   std::string What;
   if (IsSet("DISPLAY"))
@@ -35,7 +35,7 @@ std::string NoDisplayMessage() {
     What = std::string("cannot open the Wayland display '") + std::getenv("WAYLAND_DISPLAY") + "'";
   else
     What = "no display to open: DISPLAY is not set";
-  return What + "; `make run` starts the demo under a private Xvfb";
+  return What;
 }
 
 // Trims of SDL's start-up that cost time and give this program nothing; each applies only where
@@ -104,8 +104,8 @@ TSdlBackend::TSdlBackend() {
     const std::string What = Depth ? "a depth of " + std::to_string(Depth) + " bits"
                                    : std::string("pixel format ") + SDL_GetPixelFormatName(Mode.format);
     SDL_Quit();
-    throw std::runtime_error(Where + " has " + What + ", which this program cannot draw to; it needs a "
-                             "true-colour display of 15 bits or more (Xvfb: -screen 0 1024x768x24)");
+    throw std::runtime_error(Where + " has " + What + ", which this program cannot draw to (it needs "
+                             "true colour of 15 bits or more)");
   }
   // Raw X events, for the one SDL does not turn into an event of its own: our window destroyed
   // by another client.

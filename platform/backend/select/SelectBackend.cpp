@@ -62,6 +62,11 @@ std::string ProgramDir() {
   return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
 }
 
+// A backend that could not start found no usable display: say how to get one.
+[[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
+  throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
+}
+
 std::unique_ptr<IBackend> LoadSdlBackend() {
   // Beside the program first (an installed copy), then where this build put it. The module stays
   // loaded until the process ends: the libraries SDL loads are not meant to be unloaded early.
@@ -79,9 +84,10 @@ std::unique_ptr<IBackend> LoadSdlBackend() {
   if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
   char Error[512] = "";
   IModuleBackend* B = Create(Error, sizeof Error);
-  if (!B) throw std::runtime_error(Error[0] ? Error : "the SDL backend failed to start");
+  if (!B) NoUsableDisplay(std::runtime_error(Error[0] ? Error : "the SDL backend found no usable display"));
   return std::make_unique<TModuleBackend>(B);
 }
+
 
 bool IsSet(const char* V) { return V && *V; }
 
@@ -106,7 +112,11 @@ std::unique_ptr<IBackend> CreateBackend() {
   switch (ChooseBackend(std::getenv("ZC_BACKEND"), std::getenv("DISPLAY"))) {
     case TBackendKind::X11:
 #if ZC_HAVE_XCB
-      return std::make_unique<TXcbBackend>();
+      try {
+        return std::make_unique<TXcbBackend>();
+      } catch (const std::exception& Ex) {
+        NoUsableDisplay(Ex);
+      }
 #else
       break;
 #endif
