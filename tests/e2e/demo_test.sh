@@ -102,7 +102,6 @@ BX=(0 3 83 79 83) BY=(0 3 3 0 4) BW=(0 11 11 18 11)
 MX=376 MY=319
 
 settle() { sleep 0.3; }
-not_grep() { ! grep -qE "$1" "$2"; }
 shot() { screenshot "$out/$1.png" 272 149 $MX $MY; }
 # Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y.
 edit_region() { crop "$3" "$1" "$4" "$5" $(( EX[$2] + EB[$2] + $6 )) $(( EY[$2] + EB[$2] + $7 )); }
@@ -336,8 +335,7 @@ destroyed)
   xdotool windowclose "$main"
   wait_app_exit 5
   check_eq "exit status after the main window was destroyed" 0 "$exit_status"
-  check_true "no X error dump" not_grep "X Error|BadWindow|BadDrawable" "$out/demo.err"
-  check_no_sanitizer_report "$out/demo.err"
+  check_eq "nothing on stderr (no X error, no sanitizer report)" "" "$(cat "$out/demo.err")"
   exit $((failures > 0))
   ;;
 
