@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# lostdisplay, nofont, destroyed (another client destroys our windows), nodisplay and depth8 (no
-# usable display). The backend is the one ZC_BACKEND names (CTest runs every scenario with each).
-# Layout, road, mouse, clamp and locale end by closing the main window; the program must exit 0
-# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# windowclose and destroyed (another client destroys our windows, without and with the calculator
+# open), lostdisplay, nofont, nodisplay and depth8 (no usable display). The backend is the one
+# ZC_BACKEND names (CTest runs every scenario with each). Layout, road, mouse, clamp and locale end
+# by closing the main window; the program must exit 0 without any sanitizer report. Exits 77
+# (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -304,6 +305,32 @@ locale)
   edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
   check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
   check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
+  ;;
+
+windowclose)
+  # Another client destroys our windows (xdotool windowclose): the calculator's is its Cancel,
+  # the main window's ends the program; neither shows an X error.
+  shot before
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 7
+  xdotool windowclose "$calc"
+  for _ in $(seq 100); do xwininfo -id "$calc" >/dev/null 2>&1 || break; sleep 0.05; done
+  check_true "main window still shown" mapped "$main"
+  wait_focused "$main" 5 || fail "the main window did not get the keyboard back (focus: $(xdotool getwindowfocus))"
+  calc=$(open_by_f4) || fail "F4 did not open a calculator after the first was destroyed"
+  [ -n "$calc" ] && { calc_keys Escape; wait_unmapped "$calc" 5 || fail "Escape did not close the new calculator"; }
+  xdotool key Tab
+  settle
+  shot after
+  edit_region "$out/before.png" 2 "$out/before2.png" 94 17 0 0
+  edit_region "$out/after.png" 2 "$out/after2.png" 94 17 0 0
+  check_eq "second edit unchanged" 0 "$(pixel_diff "$out/before2.png" "$out/after2.png")"
+  xdotool windowclose "$main"
+  wait_app_exit 10
+  check_eq "exit status after the main window was destroyed" 0 "$exit_status"
+  check_eq "nothing on stderr" "" "$(cat "$out/demo.err")"
+  exit $((failures > 0))
   ;;
 
 lostdisplay)

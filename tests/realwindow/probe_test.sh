@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # probe_test.sh PROBE OUTDIR: real X11 input and presenting through the backend ZC_BACKEND names
-# (sdl_probe).
+# (backend_probe): every backend must pass it unchanged.
 # Run under tests/support/xvfb-run.sh.
 set -u
 probe=$1 out=$2

@@ -15,13 +15,15 @@ check_true() {  # WHAT COMMAND...
   if "$@" >/dev/null 2>&1; then echo "ok: $what"; else fail "$what"; fi
 }
 
-# Starts a private Xvfb (1024 x 768, depth $2 or 24, no TCP) on a display number it picks itself,
-# so that parallel runs never collide, and exports DISPLAY. $1: directory for its log.
+# Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
+# parallel runs never collide, and exports DISPLAY. $1: directory for its log; $2: another
+# depth (bits per pixel) for the screen; further arguments go to Xvfb.
 start_xvfb() {
   local dir=$1 depth=${2:-24}
+  shift $(( $# < 2 ? $# : 2 ))
   mkdir -p "$dir"
   rm -f "$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp "$@" 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/xvfb.display" ] && break
@@ -87,6 +89,15 @@ wait_unmapped() {
   local limit=$(( ${2:-5} * 20 ))
   for _ in $(seq "$limit"); do
     mapped "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Waits up to $2 seconds (default 5) until window $1 has the input focus.
+wait_focused() {
+  local limit=$(( ${2:-5} * 20 ))
+  for _ in $(seq "$limit"); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.05
   done
   return 1

@@ -1,18 +1,31 @@
-// Drives the chosen backend (ZC_BACKEND) without the framework and logs every event it gets, one line each, so a
-// script can check what real X11 input becomes. Windows: "ZC Probe" (framed, client 200 x 100
+// Drives the backend ZC_BACKEND chooses without the framework and logs every event it gets, one
+// line each, so a script can check what real X11 input becomes; every backend must log the same.
+// Windows: "ZC Probe" (framed, client 200 x 100
 // at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe).
 // Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
 // probe to 240 x 120, paints it green and presents only 10 x 10 of it (the lost window surface
-// must be presented whole); B rings the bell. A close request ends the program. Expose is
+// must be presented whole); L resizes it to 640 x 480 and presents a gradient over all of it;
+// B rings the bell; S puts the contents of the file $ZC_PROBE_CLIP on
+// the clipboard and G writes the clipboard's text to $ZC_PROBE_CLIP.got (both logged with their
+// size). A close request ends the program. Expose is
 // only logged: the backend itself must keep the windows' pictures on screen.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/backend/select/SelectBackend.h"
 #include "tests/realwindow/Threads.h"
 
 namespace {
+
+std::string ClipPath() {
+  const char* P = std::getenv("ZC_PROBE_CLIP");
+  return P ? P : "";
+}
 
 struct TBuffer {
   std::vector<uint32_t> Pixels;
@@ -35,6 +48,7 @@ const char* TypeName(TBackendEventType T) {
     case TBackendEventType::KeyUp: return "KeyUp";
     case TBackendEventType::Char: return "Char";
     case TBackendEventType::Close: return "Close";
+    case TBackendEventType::Destroyed: return "Destroyed";
     case TBackendEventType::Moved: return "Moved";
     case TBackendEventType::Resized: return "Resized";
     case TBackendEventType::Expose: return "Expose";
@@ -103,8 +117,28 @@ int main() {
       MainBuf.Fill(240, 120, 0x00FF00);
       B->Present(Main, MainBuf.Surface(), Rect(0, 0, 10, 10));
       std::printf("resized\n");
+    } else if (E.Key == 'L') {
+      // A frame too large for one ordinary request's worth: 640 x 480, red rising to the right,
+      // green downwards, blue 0x40.
+      B->SetWindowBounds(Main, 100, 50, 640, 480);
+      MainBuf.Fill(640, 480, 0);
+      for (int32_t Y = 0; Y < 480; ++Y)
+        for (int32_t X = 0; X < 640; ++X)
+          MainBuf.Pixels[size_t(Y) * 640 + X] = uint32_t(X * 255 / 639) << 16 | uint32_t(Y * 255 / 479) << 8 | 0x40;
+      B->Present(Main, MainBuf.Surface(), Rect(0, 0, 640, 480));
+      std::printf("presented large\n");
     } else if (E.Key == 'B') {
       B->Beep(0);
+    } else if (E.Key == 'S') {
+      std::ifstream In(ClipPath(), std::ios::binary);
+      std::stringstream Text;
+      Text << In.rdbuf();
+      B->SetClipboardText(Text.str());
+      std::printf("clipboard set size=%zu\n", Text.str().size());
+    } else if (E.Key == 'G') {
+      const std::string Text = B->ClipboardText();
+      std::ofstream(ClipPath() + ".got", std::ios::binary) << Text;
+      std::printf("clipboard got size=%zu\n", Text.size());
     }
   }
   std::printf("threads=%d\n", ThreadCount());
