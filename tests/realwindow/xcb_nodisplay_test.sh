@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # xcb_nodisplay_test.sh PROBE OUTDIR: TXcbBackend (backend_probe, ZC_BACKEND=x11) without a display
-# to open: no DISPLAY at all, and one that names no server. Each ends at once with one line saying
-# which and how to get one.
+# to open: no DISPLAY at all, one that names no server, and a server that hangs up right after the
+# connection's setup. Each ends at once with one line saying which.
 set -u
 probe=$1 out=$2
 mkdir -p "$out"
@@ -18,4 +18,18 @@ while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); d
 DISPLAY=":$n" timeout 10 "$probe" >"$out/none.out" 2>"$out/none.err"
 check_eq "no server: refused" 2 "$?"
 check_eq "no server: names the display" "cannot open the X display \":$n\"; $make_run" "$(cat "$out/none.err")"
+
+# A server that answers the setup and hangs up (as one does that dies or resets just then): the
+# next write fails, which must be reported as the lost connection and never end the probe by
+# SIGPIPE. Each run is a new connection, so a few runs cover every moment of the hang-up.
+rm -f "$out/hangup.ready"   # a previous run's would end the wait below at once
+python3 "$(dirname "$0")/hangup_server.py" "$n" "$out/hangup.ready" &
+server=$!
+trap 'kill $server 2>/dev/null' EXIT
+for _ in $(seq 100); do [ -e "$out/hangup.ready" ] && break; sleep 0.05; done
+for run in 1 2 3 4 5; do
+  DISPLAY=":$n" timeout 10 "$probe" >"$out/hangup.out" 2>"$out/hangup.err"
+  check_eq "hang-up $run: refused" 2 "$?"
+  check_eq "hang-up $run: says so" "lost the connection to the X display \":$n\"; $make_run" "$(cat "$out/hangup.err")"
+done
 exit $((failures > 0))

@@ -46,8 +46,8 @@ uint64_t MonotonicMs() {
 // event. The handler only sets a flag and wakes the wait.
 volatile sig_atomic_t GQuitSignal = 0;
 int GSignalWakeFd = -1;
-struct sigaction GOldInt, GOldTerm;
-bool GOwnInt = false, GOwnTerm = false;
+struct sigaction GOldInt, GOldTerm, GOldPipe;
+bool GOwnInt = false, GOwnTerm = false, GOwnPipe = false;
 
 void OnQuitSignal(int) {
   GQuitSignal = 1;
@@ -58,10 +58,12 @@ void OnQuitSignal(int) {
   }
 }
 
-bool InstallQuitHandler(int Sig, struct sigaction& Old) {
+// Installs Handler for Sig where the signal still has its default action (a caller that set its
+// own keeps it); Old receives what to restore.
+bool TakeSignal(int Sig, void (*Handler)(int), struct sigaction& Old) {
   if (sigaction(Sig, nullptr, &Old) != 0 || Old.sa_handler != SIG_DFL) return false;
   struct sigaction A {};
-  A.sa_handler = OnQuitSignal;
+  A.sa_handler = Handler;
   sigemptyset(&A.sa_mask);
   A.sa_flags = SA_RESTART;
   return sigaction(Sig, &A, nullptr) == 0;
@@ -104,6 +106,9 @@ TXcbBackend::TXcbBackend() {
   const char* Env = std::getenv("DISPLAY");
   FDisplayName = Env && *Env ? Env : "";
   if (FDisplayName.empty()) throw std::runtime_error("cannot open an X display: DISPLAY is not set");
+  // A server that hangs up makes the next write raise SIGPIPE, which would end the program
+  // without a word; ignored, the write fails and the lost connection is reported.
+  GOwnPipe = TakeSignal(SIGPIPE, SIG_IGN, GOldPipe);
   int ScreenNumber = 0;
   FConn = xcb_connect(nullptr, &ScreenNumber);
   if (xcb_connection_has_error(FConn)) {
@@ -124,7 +129,9 @@ TXcbBackend::TXcbBackend() {
   xcb_intern_atom_cookie_t Cookies[N];
   for (size_t I = 0; I < N; ++I) Cookies[I] = xcb_intern_atom(FConn, 0, uint16_t(std::strlen(Names[I])), Names[I]);
 
-  auto Fail = [&](const std::string& Why) {
+  // A step that fails because the server hung up says so, not what the missing answer suggests.
+  auto Fail = [&](std::string Why) {
+    if (xcb_connection_has_error(FConn)) Why = "lost the connection to the X display \"" + FDisplayName + "\"";
     xcb_disconnect(FConn);
     FConn = nullptr;
     throw std::runtime_error(Why);
@@ -201,21 +208,22 @@ TXcbBackend::TXcbBackend() {
   const bool XkbOk = Use && Use->supported;
   std::free(Use);
   if (!XkbOk) Fail("the X display \"" + FDisplayName + "\" has too old a keyboard extension (XKEYBOARD)");
-  if (xcb_connection_has_error(FConn)) Fail("lost the connection to the X display \"" + FDisplayName + "\"");
+  if (xcb_connection_has_error(FConn)) Fail("");
   FMaxRequestBytes = uint32_t(std::min<uint64_t>(uint64_t(xcb_get_maximum_request_length(FConn)) * 4, 16u << 20));
 
   FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (FWakeFd < 0) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   GSignalWakeFd = FWakeFd;
-  GOwnInt = InstallQuitHandler(SIGINT, GOldInt);
-  GOwnTerm = InstallQuitHandler(SIGTERM, GOldTerm);
+  GOwnInt = TakeSignal(SIGINT, OnQuitSignal, GOldInt);
+  GOwnTerm = TakeSignal(SIGTERM, OnQuitSignal, GOldTerm);
   FStartMs = MonotonicMs();
 }
 
 TXcbBackend::~TXcbBackend() {
   if (GOwnInt) sigaction(SIGINT, &GOldInt, nullptr);
   if (GOwnTerm) sigaction(SIGTERM, &GOldTerm, nullptr);
-  GOwnInt = GOwnTerm = false;
+  if (GOwnPipe) sigaction(SIGPIPE, &GOldPipe, nullptr);
+  GOwnInt = GOwnTerm = GOwnPipe = false;
   GSignalWakeFd = -1;
   if (FConn) {
     if (FShm == TShm::Unknown) xcb_discard_reply(FConn, FShmVersion.sequence);
