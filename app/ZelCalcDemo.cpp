@@ -1,6 +1,8 @@
 // ZelCalcDemo: the main form with four numeric edits, in a real window (native X11, or SDL2 where
 // there is no X display; ZC_BACKEND picks one). The program reads no command line, files or
 // settings; it ends when the main window is closed.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,6 +13,11 @@
 #include "platform/graphics/Graphics.h"
 
 int main() {
+  // Blocks of 64 KiB and more (back buffers, their text planes) straight from the system and back
+  // to it when freed. glibc would otherwise raise that bound after the first such block is freed
+  // and keep later ones in the heap: the buffers a form's construction resizes through, and the
+  // zero pages of a text plane written out by calloc, would stay resident.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   // Without any font face no text would show: say what is missing and end before opening a window.
   const TFontCheck Fonts = CheckFont(TFont());
   if (!Fonts.Message.empty()) std::fprintf(stderr, "ZelCalcDemo: %s\n", Fonts.Message.c_str());
