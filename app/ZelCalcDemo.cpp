@@ -1,5 +1,6 @@
 // ZelCalcDemo: the main form with four numeric edits, in a real window through SDL2. The program
-// reads no command line, files or settings; it ends when the main window is closed.
+// reads no command line, files or settings; it ends when the main window is closed (status 0), or
+// on SIGINT or SIGTERM, whatever is open, after closing its windows (status 128 + the signal).
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -20,9 +21,10 @@ int main() {
   Application->Initialize();
   Application->CreateForm(Form1);
   Application->Run();
+  const int Signal = Application->TerminationSignal();
   // The main form has closed: free it with everything it owns, then close the window system.
   Application->Reset();
   Form1 = nullptr;
   SetBackend(nullptr);
-  return 0;
+  return Signal ? 128 + Signal : 0;
 }

@@ -218,7 +218,15 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
-  std::string S = ClipboardText();
+  std::optional<std::string> Clip = ClipboardText();
+  // A transfer that failed must not replace the selection with nothing: the text stays and the
+  // bell says so. An empty clipboard has nothing to paste.
+  if (!Clip) {
+    Backend().Beep(MB_OK);
+    return;
+  }
+  if (Clip->empty()) return;
+  std::string S = std::move(*Clip);
   if (!FMultiLine) {
     // A one-line edit takes the first line only.
     const size_t B = S.find_first_of("\r\n");
@@ -847,11 +855,13 @@ void TCustomEdit::HandleChar(char Ch) {
 void TCustomEdit::ShowContextMenu(TPoint ClientPos) {
   const int32_t Len = int32_t(FText.size());
   const bool Sel = SelLength() > 0;
+  // Paste is offered for text, and for text that could not be read (choosing it then beeps).
+  const std::optional<std::string> Clip = ClipboardText();
   const std::vector<TPopupItem> Items = {
       {"&Undo", FCanUndo && !FReadOnly},
       {"Cu&t", Sel && !FReadOnly},
       {"&Copy", Sel},
-      {"&Paste", !FReadOnly && !ClipboardText().empty()},
+      {"&Paste", !FReadOnly && (!Clip || !Clip->empty())},
       {"&Delete", Sel && !FReadOnly},
       {"Select &All", Len > 0 && SelLength() < Len},
   };

@@ -9,6 +9,8 @@
 TModalResult TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
+  // A terminating application opens no more windows; the loops around are unwinding.
+  if (Application->Terminated()) return mrCancel;
   ReleaseCapture();
   TCustomForm* Previous = Application->ActiveForm();
   std::vector<std::unique_ptr<TObjectGuard>> Disabled;
@@ -53,7 +55,7 @@ TModalResult TCustomForm::ShowModal() {
       TCloseAction Action = caHide;
       if (OnClose) OnClose(this, Action);
       if (!G.Alive()) break;
-      if (Action == caNone) FModalResult = mrNone;
+      if (Action == caNone && !Application->Terminated()) FModalResult = mrNone;
       else break;
     }
   }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
-# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, and
-# lostdisplay. Every scenario but the last ends by closing the main window; the program must exit 0
-# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, bigpaste,
+# sigterm and lostdisplay. Every scenario but the last two ends by closing the main window; the program must
+# exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
-for tool in Xvfb xdotool xwininfo import convert compare python3; do
+for tool in Xvfb xdotool xwininfo xclip import convert compare python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
 trap stop_all EXIT
@@ -194,6 +194,52 @@ clamp)
   check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+bigpaste)
+  # 2 MiB on the clipboard of another program, which sends it in pieces (INCR). Shift+Insert over
+  # the selected text of the first edit: the text is pasted whole, or, where the backend cannot
+  # read such a transfer, stays as it was; never replaced with nothing.
+  shot before
+  head -c $((2 << 20)) /dev/zero | tr '\0' 7 >"$out/big.txt"
+  xclip -selection clipboard -quiet -i "$out/big.txt" >/dev/null 2>&1 &
+  xclip_pid=$!
+  for _ in $(seq 60); do
+    [ -n "$(xclip -selection clipboard -o -t TARGETS 2>/dev/null)" ] && break
+    sleep 0.05
+  done
+  xdotool key shift+Insert
+  settle
+  shot after   # before the edit is left, which would show its value again
+  edit_region "$out/after.png" 1 "$out/after1.png" 94 15 0 0
+  check_true "first edit not emptied ($(ink "$out/after1.png") ink pixels; the button and caret alone make about 20)" [ "$(ink "$out/after1.png")" -gt 100 ]
+  kill "$xclip_pid" 2>/dev/null
+  wait "$xclip_pid" 2>/dev/null
+  ;;
+
+sigterm)
+  # SIGTERM while the calculator is open, then (a second run) while the error box is open over
+  # it: the program unwinds its loops, closes its windows and ends with 128 + 15 at once.
+  xdotool key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 1 2 KP_Add
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM with the calculator open" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo.err"
+  check_eq "no window left" "" "$(windows_named ZelCalcFrm; windows_named ZelCalcDemo)"
+
+  start_app "$program" "$out/demo2"
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear again"; exit 1; }
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator again"; exit 1; }
+  calc_keys 8 KP_Divide 0 Return
+  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM with the error box open" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo2.err"
+  exit $((failures > 0))
   ;;
 
 lostdisplay)

@@ -2,12 +2,29 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
+
+namespace {
+
+// The handlers SDL_Init installed for SIGINT and SIGTERM (SIG_DFL when it installed none). They
+// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait.
+void (*GSdlSigInt)(int) = SIG_DFL;
+void (*GSdlSigTerm)(int) = SIG_DFL;
+
+void (*SignalHandlerNow(int Sig))(int) {
+  struct sigaction A;
+  if (sigaction(Sig, nullptr, &A) != 0 || (A.sa_flags & SA_SIGINFO)) return SIG_DFL;
+  return A.sa_handler;
+}
+
+}  // namespace
 
 TSdlBackend::TSdlBackend() {
   // Software presenting through the window surface: with acceleration SDL would load an OpenGL
@@ -22,6 +39,8 @@ TSdlBackend::TSdlBackend() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("SDL could not open the display: ") + SDL_GetError());
   FWakeEvent = SDL_RegisterEvents(1);
+  GSdlSigInt = SignalHandlerNow(SIGINT);
+  GSdlSigTerm = SignalHandlerNow(SIGTERM);
   SDL_StartTextInput();
 }
 
@@ -330,6 +349,19 @@ void TSdlBackend::Wake() {
   SDL_PushEvent(&Ev);
 }
 
+void TSdlBackend::WakeFromSignal(int Signal) noexcept {
+  // SDL's wait can only be broken by its own signal handler (a flag it turns into SDL_QUIT when it
+  // pumps, which its wait does after the signal interrupted it). The program's handler has taken
+  // the signal over, so it is called from here; it puts itself back as the handler, so the
+  // program's is restored after it. sigaction is async-signal-safe.
+  void (*Sdl)(int) = Signal == SIGINT ? GSdlSigInt : Signal == SIGTERM ? GSdlSigTerm : SIG_DFL;
+  if (Sdl == SIG_DFL || Sdl == SIG_IGN) return;
+  struct sigaction Ours;
+  if (sigaction(Signal, nullptr, &Ours) != 0) return;
+  Sdl(Signal);
+  sigaction(Signal, &Ours, nullptr);
+}
+
 uint64_t TSdlBackend::TickCount() { return SDL_GetTicks64(); }
 
 void TSdlBackend::Sleep(uint32_t Ms) { SDL_Delay(Ms); }
@@ -347,16 +379,28 @@ TRect TSdlBackend::ScreenBounds() {
   return Rect(R.x, R.y, R.x + R.w, R.y + R.h);
 }
 
-std::string TSdlBackend::ClipboardText() {
+std::optional<std::string> TSdlBackend::ClipboardText() {
   char* Text = SDL_GetClipboardText();
-  if (!Text) return {};
+  if (!Text) return std::nullopt;
+  const bool Got = Text[0] != 0;
   std::string Result = Utf8ToCp1252(Text);
   SDL_free(Text);
+  if (Got) return Result;
+  // SDL gives "" for an empty clipboard and also for a transfer it could not finish (a timeout,
+  // or a large text sent in pieces, which it does not read). On X11 the selection's owner tells
+  // them apart: none, or the window of our own last copy, means empty; another program's means
+  // its text did not arrive.
+  unsigned long Owner = 0;
+  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
+  if (SdlX11ClipboardOwner(Any, Owner) && Owner != 0 && Owner != FOwnClipboard) return std::nullopt;
   return Result;
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
+  unsigned long Owner = 0;
+  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
+  if (SdlX11ClipboardOwner(Any, Owner)) FOwnClipboard = Owner;
 }
 
 int32_t TSdlBackend::ThreadCount() {

@@ -40,13 +40,14 @@ class TSdlBackend : public IBackend {
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override;
+  void WakeFromSignal(int Signal) noexcept override;
 
   uint64_t TickCount() override;
   void Sleep(uint32_t Ms) override;
   void Beep(uint32_t Type) override;
 
   TRect ScreenBounds() override;
-  std::string ClipboardText() override;
+  std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
   // Threads of this process (from /proc/self/status), 0 when unknown.
@@ -76,4 +77,5 @@ class TSdlBackend : public IBackend {
   uint32_t FWakeEvent = 0;
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+  unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
 };

@@ -9,6 +9,8 @@ struct SDL_Window;
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
+// The window that owns the CLIPBOARD selection on Window's display (0: none), as a number.
+bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
 
 // Installs the program's X error handlers; call it before SDL_Init, so that SDL finds them and
 // puts them back.
