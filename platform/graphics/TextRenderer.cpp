@@ -356,6 +356,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   const TTextMetrics& M = TR.Metrics(Face);
   const bool SingleLine = Flags & DT_SINGLELINE;
   const bool WordBreak = (Flags & DT_WORDBREAK) && !SingleLine;
+  const bool BreakWords = WordBreak && (Flags & DT_EDITCONTROL);
   TLayout Layout{TR, Face, bool(Flags & DT_EXPANDTABS), std::max(1, 8 * M.AveCharWidth)};
 
   // Characters to show, with their prefix marks, up to the first zero.
@@ -404,6 +405,17 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
           size_t WEnd = WStart;
           while (WEnd < E && !IsSpace(Chars[WEnd].Code)) ++WEnd;
           if (Fit != L && Layout.Width(Chars, L, WEnd) > Limit) break;
+          if (BreakWords && Fit == L && Layout.Width(Chars, L, WEnd) > Limit) {
+            // A first word too wide for the line: as many of its characters as fit, at least one.
+            size_t K = L;
+            for (int32_t X = 0; K < WEnd; ++K) {
+              const int32_t Adv = Layout.Step(Chars[K].Code, X);
+              if (X + Adv > Limit && K > WStart) break;
+              X += Adv;
+            }
+            Fit = K;
+            break;
+          }
           Fit = Q = WEnd;
         }
         if (Fit == L) Fit = E;  // only spaces left

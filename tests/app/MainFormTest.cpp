@@ -234,6 +234,42 @@ TEST_F(MainFormTest, DivisionByZeroIsReportedAndTheCalculatorStaysOpen) {
   EXPECT_EQ(E->Text(), "0.00");
 }
 
+// 4,935 digits typed, then '+': the entry is beyond the extended range, and the box that says so
+// fits the screen, its message wrapped and cut in the middle; the calculator stays open with its
+// entry, as before the key.
+TEST_F(MainFormTest, AnEntryTooLongForANumberIsReportedInABoxOnTheScreen) {
+  ShowMain();
+  H->RecordSleepScreens = false;
+  const std::string Digits(4935, '7');
+  const std::string Message = "'" + Digits + "' is not a valid floating point value";
+  TRect BoxRect, ScreenRect = Backend().ScreenBounds();
+  std::string Shown, DisplayAfter;
+  int32_t LevelAfter = 0;
+  H->Key(VK_F4);
+  H->Type(Digits);
+  H->Key(VK_ADD, {}, '+');
+  H->Call([&] {
+    TCustomForm* Box = Application->ActiveForm();
+    ASSERT_TRUE(Box && Box->Name() == "MessageBox");
+    BoxRect = Box->BoundsRect();
+    Shown = static_cast<TControl*>(Box->FindComponent("Message"))->Caption();
+  });
+  H->Key(VK_RETURN);  // closes the box
+  H->Call([&] {
+    LevelAfter = Application->ModalLevel();
+    if (TZelCalcFrm* Calc = ActiveCalc()) DisplayAfter = Calc->Ldisp->Caption();
+  });
+  H->Key(VK_ESCAPE);
+  H->RunUntilIdle();
+  TRect Inside;
+  EXPECT_TRUE(IntersectRect(Inside, BoxRect, ScreenRect) && Inside == BoxRect);
+  ASSERT_GT(Shown.size(), 40u);
+  EXPECT_EQ(Shown.substr(0, 20), Message.substr(0, 20));
+  EXPECT_EQ(Shown.substr(Shown.size() - 40), Message.substr(Message.size() - 40));
+  EXPECT_EQ(LevelAfter, 1);
+  EXPECT_EQ(DisplayAfter, Digits);
+}
+
 TEST_F(MainFormTest, ClosingTheMainFormEndsTheRun) {
   H->CloseRequest(Form1);
   Application->Run();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, bigpaste,
-# sigterm and lostdisplay. Every scenario but the last two ends by closing the main window; the program must
+# longentry (with long_entry_demo), sigterm and lostdisplay. Every scenario but the last two ends by closing the main window; the program must
 # exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
@@ -215,6 +215,31 @@ bigpaste)
   check_true "first edit not emptied ($(ink "$out/after1.png") ink pixels; the button and caret alone make about 20)" [ "$(ink "$out/after1.png")" -gt 100 ]
   kill "$xclip_pid" 2>/dev/null
   wait "$xclip_pid" 2>/dev/null
+  ;;
+
+longentry)
+  # (long_entry_demo: the calculator opens with 4,935 digits on its display.) '+' cannot read them:
+  # the error box says so within the screen, and the calculator stays open behind it and after.
+  xdotool key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  sleep 0.2   # the program puts the entry in within 50 ms
+  calc_keys KP_Add
+  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after +"
+  if [ -n "$box" ]; then
+    read -r bx by bw bh < <(geometry "$box")
+    check_true "message box inside the screen ($bx $by $bw $bh)" \
+      [ "$bx" -ge 0 -a "$by" -ge 0 -a $((bx + bw)) -le 1024 -a $((by + bh)) -le 768 ]
+    check_true "calculator still shown under the box" mapped "$calc"
+    screenshot "$out/box.png" "$bw" "$bh" "$bx" "$by"
+    crop "$out/box-bottom.png" "$out/box.png" "$bw" 40 0 $((bh - 80))
+    check_true "the message reaches the bottom of the box" [ "$(ink "$out/box-bottom.png")" -gt 50 ]
+    xdotool key Return
+    wait_unmapped "$box" 5 || fail "Enter did not close the message box"
+    settle
+    check_true "calculator still open after the box" mapped "$calc"
+    calc_keys Escape
+    wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  fi
   ;;
 
 sigterm)
