@@ -150,7 +150,22 @@ TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
     uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
     std::fill(Row + D.Left, Row + D.Right, Pixel);
   }
+  ClearUnder(FTarget, D);
   return D;
+}
+
+void ClearUnder(const TSurface& S, const TRect& D) {
+  if (!S.Under) return;
+  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    int32_t* Span = S.UnderSpans + 2 * size_t(Y);
+    const int32_t L = std::max(D.Left, Span[0]), R = std::min(D.Right, Span[1]);
+    if (L >= R) continue;
+    uint64_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
+    std::fill(Row + L, Row + R, uint64_t(0));
+    // What is left of the span: the part on one side of D (a D in its middle leaves it whole).
+    if (D.Left <= Span[0]) Span[0] = std::min(D.Right, Span[1]);
+    else if (D.Right >= Span[1]) Span[1] = D.Left;
+  }
 }
 
 void TCanvas::FillRect(const TRect& R) {
@@ -196,7 +211,9 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   auto Plot = [&](int32_t X, int32_t Y) {
     int32_t SX = X + FOrigin.X, SY = Y + FOrigin.Y;
     if (!FClip.Contains({SX, SY})) return;
-    FTarget.Pixels[size_t(SY) * size_t(FTarget.Stride) + size_t(SX)] = Pixel;
+    const size_t At = size_t(SY) * size_t(FTarget.Stride) + size_t(SX);
+    FTarget.Pixels[At] = Pixel;
+    if (FTarget.Under) FTarget.Under[At] = 0;
     Any = true;
     Touched.Left = std::min(Touched.Left, SX);
     Touched.Top = std::min(Touched.Top, SY);
@@ -224,6 +241,7 @@ void TCanvas::DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, con
     const uint32_t* From = Source.Pixels + size_t(Src.Top + Row - DY) * size_t(Source.Stride) + (Src.Left + D.Left - DX);
     std::copy(From, From + D.Width(), FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride) + D.Left);
   }
+  ClearUnder(FTarget, D);
   Drawn(D);
 }
 
@@ -269,6 +287,7 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   FPixels.swap(New);
   FWidth = W;
   FHeight = H;
+  ResetUnder();
   FCanvas->SetTarget(Surface());
 }
 
@@ -277,7 +296,25 @@ void TBitmap::Assign(const TBitmap& Source) {
   FPixels = Source.FPixels;
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
+  ResetUnder();
   FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::SetKeepTextBackground(bool V) {
+  if (V == FKeepTextBackground) return;
+  FKeepTextBackground = V;
+  ResetUnder();
+  FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::ResetUnder() {
+  if (!FKeepTextBackground) {
+    std::vector<uint64_t>().swap(FUnder);
+    std::vector<int32_t>().swap(FUnderSpans);
+    return;
+  }
+  FUnder.assign(FPixels.size(), uint64_t(0));
+  FUnderSpans.assign(2 * size_t(FHeight), 0);
 }
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }

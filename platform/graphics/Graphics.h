@@ -106,6 +106,17 @@ struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;  // pixels per row
+  // Optional plane beside Pixels (same stride): for a pixel that holds anti-aliased text ink, the
+  // pixel it held before the first text went onto it (low 24 bits) and the text draw that last
+  // inked it (high 32 bits, a TextDrawNumber); 0 for any other pixel. Text drawn again over the
+  // ink of an earlier draw blends with that background, not with the ink, so redrawing a caption
+  // in the same state gives the same pixels (as binary text would), and redrawing it in another
+  // colour leaves no fringe of the old one; within one draw, glyphs blend over each other as
+  // usual. Every other drawing clears it.
+  uint64_t* Under = nullptr;
+  // With Under: per row two numbers, the columns [Left, Right) outside which the row's Under
+  // entries are all 0, so that clearing skips what holds no ink.
+  int32_t* UnderSpans = nullptr;
 };
 
 // Read-only view of pixels (a const bitmap's); any TSurface reads as one.
@@ -258,16 +269,40 @@ class TBitmap {
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
   void Assign(const TBitmap& Source);  // copies size and pixels
   TCanvas& Canvas() { return *FCanvas; }
-  TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+  TSurface Surface() {
+    return {FPixels.data(), FWidth, FHeight, FWidth, FKeepTextBackground ? FUnder.data() : nullptr,
+            FKeepTextBackground ? FUnderSpans.data() : nullptr};
+  }
   TConstSurface Surface() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+  // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
+  // the same: for surfaces that controls draw on again and again (a form's back buffer).
+  void SetKeepTextBackground(bool V);
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
  private:
+  void ResetUnder();
   int32_t FWidth = 0, FHeight = 0;
   std::vector<uint32_t> FPixels;
+  bool FKeepTextBackground = false;
+  std::vector<uint64_t> FUnder;
+  std::vector<int32_t> FUnderSpans;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// Forgets the text backgrounds of rectangle D (surface coordinates, inside the surface).
+void ClearUnder(const TSurface& S, const TRect& D);
+// Notes that row Y of the surface has text backgrounds in columns [Left, Right).
+inline void MarkUnder(const TSurface& S, int32_t Y, int32_t Left, int32_t Right) {
+  int32_t* Span = S.UnderSpans + 2 * size_t(Y);
+  if (Span[0] >= Span[1]) {
+    Span[0] = Left;
+    Span[1] = Right;
+    return;
+  }
+  if (Left < Span[0]) Span[0] = Left;
+  if (Right > Span[1]) Span[1] = Right;
+}
 
 // Writes any surface as a PNG (a form's back buffer, a screen).
 bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName);
@@ -279,3 +314,13 @@ void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 // Returns the height of the drawn text. With DT_CALCRECT nothing is drawn and Rect is set to the
 // size the text needs.
 int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags);
+
+// Whether the font's face is installed. Message is empty when the face asked for (for a classic
+// name such as "MS Sans Serif", its metric-compatible stand-in) is there; otherwise it says what
+// is missing and how to install it, and Usable tells whether another face draws the texts
+// meanwhile (false: no face at all, so no text would show).
+struct TFontCheck {
+  bool Usable = true;
+  std::string Message;
+};
+TFontCheck CheckFont(const TFont& Font);

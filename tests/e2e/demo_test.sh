@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
-# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, bigpaste,
-# longentry (with long_entry_demo), sigterm and lostdisplay. Every scenario but the last two ends by closing the main window; the program must
-# exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
+# bigpaste, longentry (with long_entry_demo), sigterm, lostdisplay and nofont. Every scenario but
+# the last three ends by closing the main window; the program must exit 0 without any sanitizer
+# report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -13,7 +14,31 @@ done
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 start_xvfb "$out" || exit 1
-start_app "$program" "$out/demo"
+case "$scenario" in
+nofont)
+  # No font face at all (an empty fontconfig configuration): one clear message, status 1 at once,
+  # and no window with blank texts.
+  printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$out/no-fonts.conf"
+  FONTCONFIG_FILE="$out/no-fonts.conf" start_app "$program" "$out/demo"
+  find_window ZelCalcDemo 1 >/dev/null && fail "a window was shown"
+  wait_app_exit 2
+  check_eq "exit status without any font" 1 "$exit_status"
+  check_true "says that no font is usable" grep -q "no usable font" "$out/demo.err"
+  check_true "says how to install one" grep -q "apt-get install fonts-liberation2" "$out/demo.err"
+  check_no_sanitizer_report "$out/demo.err"
+  exit $((failures > 0))
+  ;;
+locale)
+  # A German locale from a folder of its own (LOCPATH), read once at start-up.
+  mkdir -p "$out/locale"
+  localedef -i de_DE -f UTF-8 "$out/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
+    { echo "cannot compile the de_DE locale here (localedef or its sources missing); skipping"; exit 77; }
+  LOCPATH="$out/locale" LC_ALL=de_DE.UTF-8 start_app "$program" "$out/demo"
+  ;;
+*)
+  start_app "$program" "$out/demo"
+  ;;
+esac
 
 # ---- The main form's layout, in its client coordinates.
 # Edits: outer left, top (all 100 x 21), border width, and the button in the edit's client area.
@@ -41,11 +66,16 @@ button_centre() { echo "$(( MX + EX[$1] + EB[$1] + BX[$1] + BW[$1] / 2 )) $(( MY
 # Where the calculator of edit $1 goes with the form's client area at $2,$3 (no clamping).
 calc_at() { echo "$(( $2 + EX[$1] + 100 - 134 + 3 )) $(( $3 + EY[$1] + 21 + 1 ))"; }
 # Opens edit $1's calculator with F4 (the edit has the focus) and prints the window id.
-open_by_f4() { xdotool key F4; find_window ZelCalcFrm 5; }
+open_by_f4() { xdotool key F4; find_window ZelCalcFrm; }
 # Presses the keys $@ in the open calculator $calc; each key rebounds for 300 ms before it acts.
 calc_keys() { xdotool key --delay 50 "$@"; }
 
-main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+main=$(find_window ZelCalcDemo) || {
+  fail "the main window did not appear"
+  window_report
+  cat "$out/demo.err" >&2
+  exit 1
+}
 xdotool mousemove $((MX + 136)) $((MY + 20))   # over the hint line
 settle
 
@@ -129,7 +159,7 @@ road)
   settle
   calc=$(open_by_f4) || { fail "F4 did not open the calculator again"; exit 1; }
   calc_keys 8 KP_Divide 0 Return
-  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  box=$(find_window ZelCalcDemo 10 "$main") || fail "no message box after 8 / 0 ="
   if [ -n "$box" ]; then
     read -r bx by bw bh < <(geometry "$box")
     off=$(( 2 * bx + bw - 1024 ))
@@ -156,7 +186,7 @@ mouse)
   shot before
   read -r x y < <(button_centre 1)
   xdotool mousemove "$x" "$y" click 1
-  calc=$(find_window ZelCalcFrm 5) || { fail "a click on the button did not open the calculator"; exit 1; }
+  calc=$(find_window ZelCalcFrm) || { fail "a click on the button did not open the calculator"; exit 1; }
   check_eq "calculator under the first edit" "$(calc_at 1 $MX $MY) 134 169" "$(geometry "$calc")"
   # A click on the second edit's button while the calculator is open does not reach it.
   read -r x y < <(button_centre 2)
@@ -194,6 +224,24 @@ clamp)
   check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+locale)
+  # The separator key gives the locale's comma: 1 . 5 accepted shows as 1,5 typed and left.
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 1 period 5 Return Return
+  wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
+  xdotool key Tab
+  settle
+  xdotool type --delay 30 1,5
+  xdotool key Tab
+  settle
+  shot comma
+  edit_region "$out/comma.png" 2 "$out/comma2.png" 70 15 2 0
+  edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
+  check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
+  check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
   ;;
 
 bigpaste)

@@ -11,7 +11,6 @@
 #include "labelpack/ZelLabelPack.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/forms/Forms.h"
-#include "platform/sysutils/SysUtils.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ int main() {
     std::fprintf(stderr, "long_entry_demo: %s\n", Ex.what());
     return 1;
   }
-  InitLocaleSeparators();
-  Application->Initialize();
+  Application->Initialize();  // reads the locale's separators
   Application->SetTitle("ZelCalcDemo");  // the program's name, which captions the error box
   TLongEntryForm* Form = nullptr;
   Application->CreateForm(Form);

@@ -144,6 +144,27 @@ TEST_F(Modal, ResultSetByAScriptCallEndsTheLoopBeforeTheNextStep) {
   EXPECT_EQ(D->ShowModal(), mrCancel);
 }
 
+// Terminate ends the modal loops inside out, each with mrCancel, and then the application's own.
+TEST_F(Modal, TerminateEndsNestedModalLoopsWithCancel) {
+  TForm* Outer = MakeDialog();
+  TForm* Inner = MakeDialog();
+  TModalResult InnerResult = mrNone, OuterResult = mrNone;
+  H->Call([&] {
+    InnerResult = Inner->ShowModal();  // consumes the next step
+    EXPECT_EQ(Application->ModalLevel(), 1);
+  });
+  H->Call([&] { Application->Terminate(); });
+  H->Type("x");  // never reached: both loops are over before it
+  H->Call([] { throw EHeadlessStarved("a modal loop went on after Terminate"); });
+  OuterResult = Outer->ShowModal();
+  EXPECT_EQ(InnerResult, mrCancel);
+  EXPECT_EQ(OuterResult, mrCancel);
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(DialogKeys, "");
+  EXPECT_FALSE(H->QueueEmpty());
+}
+
 // The message box stays on the screen whatever the text: lines wrap at word boundaries, a word too
 // wide for a line is broken, and a text too tall is cut in the middle, keeping its beginning and
 // its end (what a message says of a quoted text). Every line that is kept shows.
@@ -155,15 +176,16 @@ TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
     const char* Name;
     int32_t ScreenW, ScreenH;
     std::string Text;
-    bool Whole;       // the whole text shows, else its two ends around an ellipsis
+    enum { Whole, Cut, Either } Shows;  // the whole text, or its two ends around an ellipsis
     int32_t MinLines;
   };
   const TCase Cases[] = {
-      {"short", 1024, 768, "Floating point division by zero", true, 1},
-      {"many words", 1024, 768, Words, true, 10},
-      {"many words, small screen", 320, 240, Words, false, 5},
-      {"one long word", 1024, 768, "'" + Digits + "' is not a valid floating point value", false, 20},
-      {"one long word, small screen", 320, 240, "'" + Digits + "' is not a valid floating point value", false, 5},
+      {"short", 1024, 768, "Floating point division by zero", TCase::Whole, 1},
+      {"many words", 1024, 768, Words, TCase::Whole, 10},
+      {"many words, small screen", 320, 240, Words, TCase::Cut, 5},
+      // Whether all of it fits depends on the width of the face's digits.
+      {"one long word", 1024, 768, "'" + Digits + "' is not a valid floating point value", TCase::Either, 20},
+      {"one long word, small screen", 320, 240, "'" + Digits + "' is not a valid floating point value", TCase::Cut, 5},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -180,10 +202,11 @@ TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
       EXPECT_LE(L->Left() + L->Width(), Box->ClientWidth() - L->Left());
       EXPECT_LT(L->Top() + L->Height(), B->Top());
       const std::string& Shown = L->Caption();
-      if (C.Whole) {
+      const bool Cut = Shown.find('\x85') != std::string::npos;
+      if (C.Shows != TCase::Either) EXPECT_EQ(Cut, C.Shows == TCase::Cut);
+      if (!Cut) {
         EXPECT_EQ(Shown, C.Text);
       } else {
-        ASSERT_NE(Shown.find('\x85'), std::string::npos);
         EXPECT_EQ(Shown.substr(0, 8), C.Text.substr(0, 8));
         EXPECT_EQ(Shown.substr(Shown.size() - 12), C.Text.substr(C.Text.size() - 12));
       }

@@ -1,7 +1,9 @@
 // Text through the canvas font: metrics, faces, DrawText layout, prefixes, clipping and blending.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/TextRenderer.h"
@@ -28,8 +30,6 @@ const TTextMetrics& MetricsOf(TCanvas& C) {
   return TR.Metrics(TR.Resolve(C.Font()));
 }
 
-bool HaveDejaVu() { return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
-
 struct TextTest : ::testing::Test {
   TBitmap B{120, 60};
   TCanvas& C = B.Canvas();
@@ -40,14 +40,65 @@ struct TextTest : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
+// The face files each name resolves to: the classic names through their metric-compatible
+// stand-ins (in any letter case), other names as fontconfig knows them.
+TEST(TextFaces, ClassicNamesResolveToMetricCompatibleFaces) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"))
+      << "fonts-liberation2 is not installed (scripts/install-deps installs it)";
+  struct TCase {
+    const char* Name;
+    bool Bold;
+    const char* File;  // nullptr: whichever face fontconfig picks
+    bool Missing;      // the face asked for is not there: CheckFont says so
+  } const kCases[] = {
+      {"MS Sans Serif", false, "LiberationSans-Regular.ttf", false},
+      {"MS Sans Serif", true, "LiberationSans-Bold.ttf", false},
+      {"ms sans serif", false, "LiberationSans-Regular.ttf", false},
+      {"Arial", false, "LiberationSans-Regular.ttf", false},
+      {"Times New Roman", true, "LiberationSerif-Bold.ttf", false},
+      {"Courier New", false, "LiberationMono-Regular.ttf", false},
+      {"DejaVu Serif", false, "DejaVuSerif.ttf", false},
+      {"sans-serif", false, nullptr, false},
+      {"No Such Face", false, nullptr, true},
+  };
   TTextRenderer& TR = TTextRenderer::Instance();
-  if (HaveDejaVu()) {
-    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(C.Font()))).filename(), "DejaVuSans.ttf");
-    TFont Bold;
-    Bold.SetStyle({fsBold});
-    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(Bold))).filename(), "DejaVuSans-Bold.ttf");
+  for (const TCase& K : kCases) {
+    SCOPED_TRACE(std::string(K.Name) + (K.Bold ? " bold" : ""));
+    TFont F;
+    F.SetName(K.Name);
+    if (K.Bold) F.SetStyle({fsBold});
+    const std::string File = TR.FileName(TR.Resolve(F));
+    const TFontCheck Check = CheckFont(F);
+    EXPECT_TRUE(Check.Usable);
+    if (K.File)
+      EXPECT_EQ(std::filesystem::path(File).filename(), K.File);
+    else
+      EXPECT_TRUE(std::filesystem::exists(File)) << File;
+    if (K.Missing)
+      EXPECT_NE(Check.Message.find(K.Name), std::string::npos) << "[" << Check.Message << "]" << File;
+    else
+      EXPECT_EQ(Check.Message, "");
   }
+}
+
+// The layouts' faces come from the font folders alone; parsing the system's whole configuration
+// would cost the first frame several milliseconds. Run in a fresh process, so that no other test
+// has loaded it already.
+void ResolveTheLayoutFacesAndExit() {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TFont Regular;
+  TFont Bold;
+  Bold.SetStyle({fsBold});
+  const bool Found = !TR.FileName(TR.Resolve(Regular)).empty() && !TR.FileName(TR.Resolve(Bold)).empty();
+  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : 0);
+}
+
+TEST(TextFaces, TheClassicFacesNeedNoSystemConfiguration) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ResolveTheLayoutFacesAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
   // "MS Sans Serif" at -11 gives a line of about 13 pixels.
   const int H = C.TextHeight("Ag");
   EXPECT_GE(H, 12);
@@ -270,6 +321,65 @@ TEST_F(TextTest, AntiAliasedInkBlendsOverWhatTheCanvasHolds) {
       }
     }
   EXPECT_GT(Mixed, 10);
+}
+
+// On a surface that keeps the background under text, text drawn over text blends with that
+// background: the same text twice gives the pixels of once, another colour over it leaves no
+// fringe of the first, and any other drawing makes its pixels plain background again.
+TEST_F(TextTest, TextOverTextBlendsWithTheBackgroundUnderIt) {
+  auto Pixels = [](TBitmap& X) {
+    std::vector<TColor> V;
+    for (int Y = 0; Y < X.Height(); ++Y)
+      for (int I = 0; I < X.Width(); ++I) V.push_back(X.Canvas().Pixels(I, Y));
+    return V;
+  };
+  auto Draw = [](TBitmap& X, TColor Ink, const char* Text = "Sway 34", TRect R = Rect(2, 2, 118, 58)) {
+    TCanvas& K = X.Canvas();
+    K.Brush.Style = bsClear;
+    K.Font().SetColor(Ink);
+    K.Font().SetHeight(-13);
+    DrawText(K, Text, R, 0);
+  };
+  TBitmap Once(120, 60), Kept(120, 60), Plain(120, 60);
+  Kept.SetKeepTextBackground(true);
+  Draw(Once, clBlack);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once));
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "the same text again";
+  Draw(Kept, clBlue);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "blue, then black again";
+  // Without the kept background the second draw darkens the edges.
+  Draw(Plain, clBlack);
+  Draw(Plain, clBlack);
+  EXPECT_NE(Pixels(Plain), Pixels(Once));
+
+  // A fill over the text is new background: text drawn on it blends with the fill, whichever
+  // part of the inked rows the fill covers.
+  for (const TRect& F : {Rect(0, 0, 60, 60), Rect(30, 0, 70, 60), Rect(50, 0, 120, 60)}) {
+    TBitmap Again(120, 60), Filled(120, 60);
+    Again.SetKeepTextBackground(true);
+    Draw(Again, clBlack);
+    Draw(Filled, clBlack);
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = clYellow;
+      X->Canvas().FillRect(F);
+      Draw(*X, clRed, "Wave Sway", F);
+    }
+    for (int Y = F.Top; Y < F.Bottom; ++Y)
+      for (int X = F.Left; X < F.Right; ++X)
+        ASSERT_EQ(Again.Canvas().Pixels(X, Y), Filled.Canvas().Pixels(X, Y)) << X << "," << Y;
+    // And a fill of everything afterwards leaves nothing of the earlier texts behind.
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = RGB(0, 255, 255);
+      X->Canvas().FillRect(Rect(0, 0, 120, 60));
+      Draw(*X, clBlue);
+    }
+    ASSERT_EQ(Pixels(Again), Pixels(Filled));
+  }
 }
 
 TEST_F(TextTest, SystemFontColourResolvedAtTheCall) {
