@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# bigpaste, longentry (with long_entry_demo), sigterm, lostdisplay and nofont. Every scenario but
+# bigpaste, longentry (with long_entry_demo), signals, lostdisplay and nofont. Every scenario but
 # the last three ends by closing the main window; the program must exit 0 without any sanitizer
 # report. Exits 77 (skip) when the X tools are missing.
 set -u
@@ -290,9 +290,10 @@ longentry)
   fi
   ;;
 
-sigterm)
+signals)
   # SIGTERM while the calculator is open, then (a second run) while the error box is open over
-  # it: the program unwinds its loops, closes its windows and ends with 128 + 15 at once.
+  # it, then SIGINT: the program unwinds its loops, closes its windows and ends with 128 + the
+  # signal at once.
   xdotool key Tab
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
   calc_keys 1 2 KP_Add
@@ -312,6 +313,19 @@ sigterm)
   wait_app_exit 3
   check_eq "exit status after SIGTERM with the error box open" 143 "$exit_status"
   check_no_sanitizer_report "$out/demo2.err"
+
+  # SIGINT (Ctrl+C) with the calculator open. A background job starts with SIGINT ignored, which
+  # the program keeps; this run starts with it at its default, as from a terminal.
+  python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$program" >"$out/demo3.out" 2>"$out/demo3.err" &
+  app_pid=$!
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear a third time"; exit 1; }
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator a third time"; exit 1; }
+  kill -INT "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGINT with the calculator open" 130 "$exit_status"
+  check_no_sanitizer_report "$out/demo3.err"
   exit $((failures > 0))
   ;;
 
