@@ -59,6 +59,7 @@ class TTerminationSignals {
     struct sigaction A {};
     A.sa_handler = OnTerminationSignal;
     sigemptyset(&A.sa_mask);
+    for (int Sig : kSignals) sigaddset(&A.sa_mask, Sig);  // one handler at a time
     A.sa_flags = SA_RESTART;  // waits for events are still interrupted; file reads are not
     for (int I = 0; I < 2; ++I) {
       struct sigaction Old {};

@@ -26,9 +26,9 @@ constexpr int32_t kBelowButton = 12;
 std::string FitText(TLabel& L, const std::string& Text, int32_t MaxWidth, int32_t MaxHeight) {
   TCanvas& C = L.Canvas();
   C.Font().Assign(L.Font());
-  auto Fits = [&](const std::string& T) {
+  auto Fits = [&](const std::string& T) {  // measured as the label draws it
     TRect R = Rect(0, 0, MaxWidth, 0);
-    DrawText(C, T, R, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    DrawText(C, T, R, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS);
     return R.Height() <= MaxHeight;
   };
   auto Elided = [&](size_t Keep) {

@@ -574,7 +574,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
           size_t WEnd = WStart;
           while (WEnd < E && !IsSpace(Chars[WEnd].Code)) ++WEnd;
           if (Fit != L && Layout.Width(Chars, L, WEnd) > Limit) break;
-          if (BreakWords && Fit == L && Layout.Width(Chars, L, WEnd) > Limit) {
+          if (BreakWords && Fit == L) {
             // A first word too wide for the line: as many of its characters as fit, at least one.
             size_t K = L;
             for (int32_t X = 0; K < WEnd; ++K) {
@@ -582,8 +582,10 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
               if (X + Adv > Limit && K > WStart) break;
               X += Adv;
             }
-            Fit = K;
-            break;
+            if (K < WEnd) {
+              Fit = K;
+              break;
+            }
           }
           Fit = Q = WEnd;
         }
