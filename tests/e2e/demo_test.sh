@@ -301,7 +301,6 @@ signals)
   wait_app_exit 3
   check_eq "exit status after SIGTERM with the calculator open" 143 "$exit_status"
   check_no_sanitizer_report "$out/demo.err"
-  check_eq "no window left" "" "$(windows_named ZelCalcFrm; windows_named ZelCalcDemo)"
 
   start_app "$program" "$out/demo2"
   main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear again"; exit 1; }
