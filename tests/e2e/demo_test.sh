@@ -52,6 +52,12 @@ settle() { sleep 0.3; }
 shot() { screenshot "$out/$1.png" 272 149 $MX $MY; }
 # Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y.
 edit_region() { crop "$3" "$1" "$4" "$5" $(( EX[$2] + EB[$2] + $6 )) $(( EY[$2] + EB[$2] + $7 )); }
+# same_edit LABEL EDIT A B: edit EDIT's client area is the same in the screenshots A and B (shot names).
+same_edit() {
+  edit_region "$out/$3.png" "$2" "$out/$3$2.png" 94 17 0 0
+  edit_region "$out/$4.png" "$2" "$out/$4$2.png" 94 17 0 0
+  check_eq "$1" 0 "$(pixel_diff "$out/$3$2.png" "$out/$4$2.png")"
+}
 # Edits (1-4) that show a selection (the Highlight colour) in form screenshot $1.
 selected_edits() {
   local i list=
@@ -175,9 +181,7 @@ road)
   xdotool key Tab
   settle
   shot zero
-  edit_region "$out/zero.png" 2 "$out/zero2.png" 94 17 0 0
-  edit_region "$out/start.png" 2 "$out/start2.png" 94 17 0 0
-  check_eq "second edit back to its 0.00" 0 "$(pixel_diff "$out/zero2.png" "$out/start2.png")"
+  same_edit "second edit back to its 0.00" 2 zero start
   ;;
 
 mouse)
@@ -200,9 +204,7 @@ mouse)
   xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
   settle
   shot after
-  edit_region "$out/before.png" 1 "$out/before1.png" 94 17 0 0
-  edit_region "$out/after.png" 1 "$out/after1.png" 94 17 0 0
-  check_eq "first edit unchanged after Escape" 0 "$(pixel_diff "$out/before1.png" "$out/after1.png")"
+  same_edit "first edit unchanged after Escape" 1 before after
   ;;
 
 clamp)

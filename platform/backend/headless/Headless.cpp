@@ -6,10 +6,13 @@ THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight) : FScreenW(Scree
 THeadless::~THeadless() = default;
 
 THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight) {
+  return Install(std::make_unique<THeadless>(ScreenWidth, ScreenHeight));
+}
+
+THeadless& THeadless::Install(std::unique_ptr<THeadless> Backend) {
   if (IBackendClient* C = BackendClient()) C->Reset();
-  auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight);
-  THeadless& Ref = *B;
-  SetBackend(std::move(B));
+  THeadless& Ref = *Backend;
+  SetBackend(std::move(Backend));
   return Ref;
 }
 

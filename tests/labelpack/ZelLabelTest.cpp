@@ -1,5 +1,5 @@
 // TZelLabel: construction, painting order and caption placement, writers, hover, disabled text.
-#include "tests/labelpack/labels/LabelFixture.h"
+#include "tests/labelpack/LabelFixture.h"
 
 namespace {
 using ZelLabel = LabelTest;
@@ -7,7 +7,7 @@ constexpr TColor kShadow = 0x808080, kHighlight = 0xFFFFFF;  // clBtnShadow, clB
 }  // namespace
 
 TEST_F(ZelLabel, ConstructionDefaults) {
-  TZelLabel* L = new TZelLabel(Form.get());
+  TZelLabel* L = new TZelLabel(Form);
   EXPECT_EQ(L->Width(), 105);
   EXPECT_EQ(L->Height(), 23);
   EXPECT_FALSE(L->AutoSize());
@@ -41,7 +41,7 @@ TEST_F(ZelLabel, MainDisplayFillBorderAndCaption) {
   L->SetCaption("1&2");
   Settle();
   L->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
 
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].Text, "1&2");
@@ -112,12 +112,12 @@ TEST_F(ZelLabel, TransparentAndGradientBackgrounds) {
     L->SetGradientColor2(clYellow);
     L->SetGradientStyle(C.Gradient);
     L->Invalidate();
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     EXPECT_EQ(At(30, 30), ColorToRGB(C.Inside)) << C.Transparent << " " << int(C.Gradient);
     EXPECT_EQ(At(20, 20), kHighlight);  // the border is always there
     EXPECT_EQ(At(59, 39), kShadow);
     delete L;
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(ZelLabel, RepaintWhileHoveredDrawsTheWholeLabel) {
     const std::vector<TColor> Entered = Snapshot(Rect(10, 10, 135, 25));
     Hovered->SetCaption("34");
     Reference->SetCaption("34");
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     EXPECT_TRUE(Hovered->MouseIn());
     EXPECT_EQ(Count(Rect(11, 11, 60, 24), clWhite), 49 * 13);  // the fill is there
     EXPECT_EQ(Snapshot(Rect(10, 10, 135, 25)), Snapshot(Rect(10, 40, 135, 55)));
@@ -233,7 +233,7 @@ TEST_F(ZelLabel, RepaintWhileHoveredDrawsTheWholeLabel) {
     // Entering drew the hover look over the normal one: a full repaint in that state matches it.
     Hovered->SetCaption("3");
     Reference->SetCaption("3");
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     EXPECT_EQ(Snapshot(Rect(10, 10, 135, 25)), Entered);
     delete Hovered;
     delete Reference;
@@ -251,7 +251,7 @@ TEST_F(ZelLabel, HoverWithoutDetectOrWhileDisabled) {
   EXPECT_TRUE(Calls.empty());
 
   // Nothing while a window holds the mouse capture.
-  SetCaptureControl(Form.get());
+  SetCaptureControl(Form);
   L->Perform(CM_MOUSEENTER);
   EXPECT_FALSE(L->MouseIn());
   ReleaseCapture();
@@ -277,7 +277,7 @@ TEST_F(ZelLabel, DisabledCaptionIsEmbossed) {
   L->SetEnabled(false);
   Settle();
   L->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
   ASSERT_EQ(Calls.size(), 2u);
   EXPECT_EQ(Calls[0].R, Rect(5, 5, 57, 17));
   EXPECT_EQ(Calls[0].Color, clBtnHighlight);

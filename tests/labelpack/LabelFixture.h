@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "labelpack/ZelLabelPack.h"
-#include "tests/support/HeadlessScript.h"
+#include "tests/support/HeadlessFixture.h"
 
 struct TDrawCall {
   std::string Text;
@@ -20,13 +20,12 @@ struct TDrawCall {
   TBrushStyle Brush;  // canvas brush style
 };
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public HeadlessTest {
  protected:
   static constexpr TColor kFormColor = 0x336699;
 
   void SetUp() override {
-    Headless = &THeadless::Install();
-    Form = std::make_unique<TForm>(nullptr);
+    Form = AddForm();
     Form->SetBorderStyle(TFormBorderStyle::bsNone);
     Form->SetBounds(0, 0, 400, 300);
     Form->SetColor(kFormColor);
@@ -37,21 +36,21 @@ class LabelTest : public ::testing::Test {
   }
   void TearDown() override {
     LabelDrawTextTrace = nullptr;
-    Form.reset();
+    Forms.clear();
     ResetSystemColors();
   }
 
   template <typename T>
-  T* Make(int32_t L, int32_t T_, int32_t W, int32_t H) {
-    T* C = new T(Form.get());
-    C->SetParent(Form.get());
-    C->SetBounds(L, T_, W, H);
+  T* Make(int32_t L, int32_t T_, int32_t W, int32_t Ht) {
+    T* C = new T(Form);
+    C->SetParent(Form);
+    C->SetBounds(L, T_, W, Ht);
     return C;
   }
 
   // Paints everything pending and forgets the draws made so far.
   void Settle() {
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     Calls.clear();
   }
 
@@ -75,7 +74,6 @@ class LabelTest : public ::testing::Test {
     return V;
   }
 
-  THeadless* Headless = nullptr;
-  std::unique_ptr<TForm> Form;
+  TForm* Form = nullptr;
   std::vector<TDrawCall> Calls;
 };

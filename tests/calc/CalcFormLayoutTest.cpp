@@ -1,5 +1,5 @@
 // The stored layout as the form builds it: sizes, bounds, colour sets, settings and paint order.
-#include "tests/calc/form/CalcFormFixture.h"
+#include "tests/calc/CalcFormFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <climits>
 #include <vector>
 
-#include "tests/platform/edits/EditFixture.h"
+#include "tests/platform/controls/EditFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What each key does, which key each typed character presses, and the captions FormShow copies.
-#include "tests/calc/form/CalcFormFixture.h"
+#include "tests/calc/CalcFormFixture.h"
 
 TEST_F(CalcFormTest, FormShowResetsTheEngineAndCopiesTheEditsCaptions) {
   Captions = {};

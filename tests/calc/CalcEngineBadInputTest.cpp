@@ -7,7 +7,7 @@
 
 #include "calc/CalcEngine.h"
 #include "platform/sysutils/SysUtils.h"
-#include "tests/calc/engine/CalcEngineState.h"
+#include "tests/calc/CalcEngineState.h"
 #include "tests/support/SeparatorGuard.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // TZelBtnLabel: layout, button shapes and their pixels, writers, clicks with the rebound, hover,
 // disabled captions and the caption limits.
-#include "tests/labelpack/labels/LabelFixture.h"
+#include "tests/labelpack/LabelFixture.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ class BtnLabel : public LabelTest {
 };
 
 TEST_F(BtnLabel, ConstructionDefaults) {
-  TZelBtnLabel* B = new TZelBtnLabel(Form.get());
+  TZelBtnLabel* B = new TZelBtnLabel(Form);
   EXPECT_EQ(B->Width(), 105);
   EXPECT_EQ(B->Height(), 21);
   EXPECT_EQ(B->BtnWidth(), 13);
@@ -56,10 +56,10 @@ TEST_F(BtnLabel, ConstructionDefaults) {
   EXPECT_EQ(B->ButtonRect(), Rect(4, 4, 17, 17));
   EXPECT_EQ(B->TextRect(), Rect(21, 4, 101, 17));
   // A rectangle button painted in the construction state survives its too-small rectangle.
-  TZelBtnLabel* Fresh = new TZelBtnLabel(Form.get());
-  Fresh->SetParent(Form.get());
+  TZelBtnLabel* Fresh = new TZelBtnLabel(Form);
+  Fresh->SetParent(Form);
   Fresh->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
 }
 
 TEST_F(BtnLabel, CalcButtonLayoutTable) {
@@ -84,7 +84,7 @@ TEST_F(BtnLabel, CalcButtonLayoutTable) {
       {"caBottom", 30, 40, 2, caBottom, tlCenter, 13, 13, Rect(8, 2, 21, 15), Rect(0, 15, 30, 38)},
   };
   for (const Case& C : Cases) {
-    TZelBtnLabel* B = new TZelBtnLabel(Form.get());
+    TZelBtnLabel* B = new TZelBtnLabel(Form);
     B->SetBounds(0, 0, C.W, C.H);
     B->SetSpacing(C.S);
     B->SetCaptionAlign(C.Align);
@@ -132,7 +132,7 @@ TEST_F(BtnLabel, RectangleButtonFrameAndBands) {
     B->SetGradientStyle(gsHorisontal);
     B->SetLit(Lit);
     B->Invalidate();
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     const TColor TopLeft = Lit ? kSh : kHi, BottomRight = Lit ? kHi : kSh;
     for (int I = 0; I < 2; ++I) {
       EXPECT_EQ(At(10 + I, 10 + I), TopLeft) << Lit;
@@ -145,7 +145,7 @@ TEST_F(BtnLabel, RectangleButtonFrameAndBands) {
       for (int X = MulDiv(Band, 36, 32); X < MulDiv(Band + 1, 36, 32); ++X)
         EXPECT_EQ(At(12 + X, 14), RGB(uint8_t(8 * Band), 0, 0)) << "band " << Band << " col " << X;
     delete B;
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
   }
 }
 
@@ -173,12 +173,12 @@ TEST_F(BtnLabel, OutlinePixelsLitAndUnlit) {
       TZelBtnLabel* B = MakeKey(10, 10, C.Size, C.Size, C.Style);
       B->SetLit(Lit);
       B->Invalidate();
-      Headless->RunUntilIdle();
+      H->RunUntilIdle();
       for (const Px& P : C.Pixels)
         EXPECT_EQ(At(10 + P.X, 10 + P.Y), Lit ? Swap(P.Unlit) : P.Unlit)
             << int(C.Style) << " lit " << Lit << " at " << P.X << "," << P.Y;
       delete B;
-      Headless->RunUntilIdle();
+      H->RunUntilIdle();
     }
 
   std::vector<TColor> Looks[2];
@@ -186,12 +186,12 @@ TEST_F(BtnLabel, OutlinePixelsLitAndUnlit) {
     TZelBtnLabel* B = MakeKey(10, 10, 9, 9, bsTriangle);
     B->SetLit(Lit);
     B->Invalidate();
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     for (int I = 1; I <= 4; ++I) EXPECT_EQ(At(10 + I, 10 + I), clBlack) << I;
     EXPECT_EQ(At(10, 10), clSilver);
     Looks[Lit] = Snapshot(Rect(10, 10, 19, 19));
     delete B;
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
   }
   EXPECT_EQ(Looks[0], Looks[1]);
 }
@@ -207,7 +207,7 @@ TEST_F(BtnLabel, OpaqueCaptionBoxOfRhomb) {
     B->SetGradientStyle(gsVertical);
     B->SetBtnCaption("W");
     B->Invalidate();
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     const TRect Button = Rect(10, 10, 50, 30);
     if (Style == bsRhomb) {
       EXPECT_GT(Count(Button, clRed), 0);
@@ -217,7 +217,7 @@ TEST_F(BtnLabel, OpaqueCaptionBoxOfRhomb) {
       EXPECT_EQ(Count(Button, clRed), 0);
     }
     delete B;
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(BtnLabel, PaintOrder) {
   B->SetBtnCaption("b");
   Settle();
   B->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
   ASSERT_EQ(Calls.size(), 3u);
   EXPECT_EQ(Calls[0].Text, "b");
   EXPECT_EQ(Calls[0].Brush, bsSolid);  // first button caption: on a box of Color
@@ -248,7 +248,7 @@ TEST_F(BtnLabel, DisabledCaptionAndUnchangedButton) {
     B->SetEnabled(Enabled);
     Settle();
     B->Invalidate();
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
     Button[Enabled] = Snapshot(Rect(14, 14, 27, 27));
     if (!Enabled) {
       ASSERT_EQ(Calls.size(), 4u);
@@ -260,7 +260,7 @@ TEST_F(BtnLabel, DisabledCaptionAndUnchangedButton) {
       EXPECT_GT(Count(Rect(31, 14, 111, 28), 0xFFFFFF), 0);
     }
     delete B;
-    Headless->RunUntilIdle();
+    H->RunUntilIdle();
   }
   EXPECT_EQ(Button[0], Button[1]);
 }
@@ -311,7 +311,7 @@ TEST_F(BtnLabel, LongCaptionsAreCut) {
   Settle();
   B->Invalidate();
   L->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
   ASSERT_EQ(Calls.size(), 4u);
   EXPECT_EQ(Calls[0].Text, std::string(80, 'a'));
   EXPECT_EQ(Calls[1].Text, std::string(255, 'a'));
@@ -418,7 +418,7 @@ TEST_F(BtnLabel, BtnStyleChangeDrawsOverUntilRepaint) {
   EXPECT_EQ(At(12, 16), clWhite);  // inner rhomb pass
   EXPECT_EQ(At(10, 10), kHi);      // rectangle frame still there
   B->Invalidate();
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
   EXPECT_EQ(At(12, 16), clWhite);
   EXPECT_EQ(At(10, 10), clSilver);
 }
@@ -489,7 +489,7 @@ TEST_F(BtnLabel, ClickCombinations) {
     B->SetRebout(C.Rebout);
     B->SetLit(C.LitBefore);
     Settle();
-    const size_t SleepsBefore = Headless->Sleeps().size();
+    const size_t SleepsBefore = H->Sleeps().size();
     std::vector<std::string> Events;
     std::vector<bool> Saw;
     B->OnChangeState = [&](TObject*) {
@@ -506,7 +506,7 @@ TEST_F(BtnLabel, ClickCombinations) {
     ASSERT_FALSE(Events.empty()) << Row;
     EXPECT_EQ(Events.back().substr(0, 5), "click") << Row;  // OnClick last
     EXPECT_EQ(std::count(Events.begin(), Events.end(), Events.back()), 1) << Row;
-    const auto& Sleeps = Headless->Sleeps();
+    const auto& Sleeps = H->Sleeps();
     ASSERT_EQ(Sleeps.size() - SleepsBefore, C.Pauses ? 1u : 0u) << Row;
     if (C.Pauses) {
       EXPECT_EQ(Sleeps.back().Ms, 300u);
@@ -529,28 +529,28 @@ TEST_F(BtnLabel, MouseClickAndDoubleClick) {
   B->OnDblClick = [&](TObject*) { ++Doubles; };
   B->OnChangeState = [&](TObject*) { ++Changes; };
   Settle();
-  Headless->Click(B);
-  Headless->RunUntilIdle();
+  H->Click(B);
+  H->RunUntilIdle();
   EXPECT_EQ(Clicks, 1);
-  EXPECT_EQ(Headless->Sleeps().size(), 1u);
+  EXPECT_EQ(H->Sleeps().size(), 1u);
   EXPECT_FALSE(B->Lit());
 
-  Headless->PostAdvance(1000);
-  Headless->Click(B);
-  Headless->Click(B);
-  Headless->RunUntilIdle();
+  H->PostAdvance(1000);
+  H->Click(B);
+  H->Click(B);
+  H->RunUntilIdle();
   EXPECT_EQ(Clicks, 2);
   EXPECT_EQ(Doubles, 1);
   EXPECT_EQ(Changes, 2);
-  EXPECT_EQ(Headless->Sleeps().size(), 2u);
+  EXPECT_EQ(H->Sleeps().size(), 2u);
   EXPECT_FALSE(B->Lit());
 
   // Without the rebound the toggle shows: the double click's second press does not toggle back.
   B->SetRebout(false);
-  Headless->PostAdvance(1000);
-  Headless->Click(B);
-  Headless->Click(B);
-  Headless->RunUntilIdle();
+  H->PostAdvance(1000);
+  H->Click(B);
+  H->Click(B);
+  H->RunUntilIdle();
   EXPECT_TRUE(B->Lit());
   EXPECT_EQ(Clicks, 3);
   EXPECT_EQ(Doubles, 2);
@@ -606,7 +606,7 @@ TEST_F(BtnLabel, HandlerFreeingTheLabelEndsTheClick) {
   B->OnChangeState = [&](TObject*) { delete B; };
   B->Click();
   EXPECT_FALSE(Clicked);
-  EXPECT_TRUE(Headless->Sleeps().empty());
+  EXPECT_TRUE(H->Sleeps().empty());
 
   // The size writers go on to invalidate after the event: not on a freed label (ASan sees it).
   for (bool Width : {true, false}) {
@@ -661,6 +661,6 @@ TEST_F(BtnLabel, SheetPNG) {
   Small->SetBtnWidth(9);
   Small->SetBtnHeight(9);
   Small->SetCaption("small triangle");
-  Headless->RunUntilIdle();
+  H->RunUntilIdle();
   EXPECT_TRUE(Form->BackBufferBitmap().SaveToPNG("labels_sheet.png"));
 }

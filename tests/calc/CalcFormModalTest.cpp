@@ -1,6 +1,6 @@
 // The calculator run modally, driven by scripted input: roads from typing to a result, an
 // arithmetic error inside the loop, the sunken key during its pause, and pictures of the form.
-#include "tests/calc/form/CalcFormFixture.h"
+#include "tests/calc/CalcFormFixture.h"
 
 #include <algorithm>
 #include <cstdlib>

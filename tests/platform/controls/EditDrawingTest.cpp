@@ -1,6 +1,6 @@
 // Drawing: the formatting rectangle and alignment, scrolling, wrapping, the caret blink, the
 // selection, borders and colours, and a picture.
-#include "tests/platform/edits/EditFixture.h"
+#include "tests/platform/controls/EditFixture.h"
 
 namespace {
 
@@ -230,6 +230,27 @@ TEST_F(EditsTest, CaretBlinksOnlyWhileFocused) {
   Form->Hide();  // no focused edit: nothing wakes the loop
   H->RunUntilIdle();
   EXPECT_EQ(MsUntilNextTimer(), -1);
+}
+
+// A one-line edit fits its height to the font: the border on both sides and a margin of two
+// pixels above and below the text inside a border, one without.
+TEST_F(EditsTest, AutoSizeFitsTheHeightToTheFontAndTheBorder) {
+  struct {
+    TControlBorderStyle Border;
+    bool Ctl3D;
+    int32_t Extra;
+  } const kCases[] = {
+      {TControlBorderStyle::bsSingle, true, 8},
+      {TControlBorderStyle::bsSingle, false, 6},
+      {TControlBorderStyle::bsNone, true, 2},
+  };
+  for (const auto& C : kCases) {
+    auto* E = Add<TEdit>(10, 10, 100, 50);
+    E->SetBorderStyle(C.Border);
+    E->SetCtl3D(C.Ctl3D);
+    E->SetAutoSize(true);
+    EXPECT_EQ(E->Height(), E->LineHeight() + C.Extra) << C.Extra;
+  }
 }
 
 TEST_F(EditsTest, SelectionColoursBordersAndPicture) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/sysutils/SysUtils.h"
-#include "tests/calc/form/CalcFormFixture.h"
+#include "tests/calc/CalcFormFixture.h"
 
 namespace {
 
