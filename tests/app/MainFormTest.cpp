@@ -297,7 +297,7 @@ TEST_F(MainFormTest, ClosingTheMainFormEndsTheRun) {
 // A signal raised while the main form, the calculator or the error box over it is open ends the
 // run at once: every loop unwinds, no later input is handled, the edit keeps its text, and the
 // handlers are put back. One ignored when the run began stays ignored.
-TEST_F(MainFormTest, TerminationSignalEndsTheRunWhateverIsOpen) {
+TEST(MainFormRunTest, TerminationSignalEndsTheRunWhateverIsOpen) {
   struct TCase {
     const char* Name;
     int Signal;
@@ -314,8 +314,8 @@ TEST_F(MainFormTest, TerminationSignalEndsTheRunWhateverIsOpen) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TearDown();
-    SetUp();
+    TDemoScene Scene;  // a fresh application for each case
+    THeadless* H = Scene.H;
     TZelCalcEdit* E = Form1->ZelCalcEdit1;
     E->SetText("5");
     struct sigaction Before {};
