@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# bigpaste, longentry (with long_entry_demo), signals, lostdisplay and nofont. Every scenario but
-# the last three ends by closing the main window; the program must exit 0 without any sanitizer
-# report. Exits 77 (skip) when the X tools are missing.
+# bigpaste, longentry (with long_entry_demo), signals, windowclose, lostdisplay and nofont. Every
+# scenario but the last four ends by closing the main window; the program must exit 0 without any
+# sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -248,9 +248,9 @@ locale)
 
 bigpaste)
   # 2 MiB on the clipboard of another program, which sends it in pieces (INCR). Shift+Insert over
-  # the selected text of the first edit: the text is pasted whole, or, where the backend cannot
-  # read such a transfer, stays as it was; never replaced with nothing.
-  shot before
+  # the selected text of the first edit: the text is pasted whole (the X11 backend reads such a
+  # transfer), or, where the backend cannot read it, stays as it was; never replaced with nothing.
+  # What the edit then holds is selected and copied back (Home, Shift+End, Ctrl+Insert).
   head -c $((2 << 20)) /dev/zero | tr '\0' 7 >"$out/big.txt"
   xclip -selection clipboard -quiet -i "$out/big.txt" >/dev/null 2>&1 &
   xclip_pid=$!
@@ -258,13 +258,15 @@ bigpaste)
     [ -n "$(xclip -selection clipboard -o -t TARGETS 2>/dev/null)" ] && break
     sleep 0.05
   done
-  xdotool key shift+Insert
-  settle
-  shot after   # before the edit is left, which would show its value again
-  edit_region "$out/after.png" 1 "$out/after1.png" 94 15 0 0
-  check_true "first edit not emptied ($(ink "$out/after1.png") ink pixels; the button and caret alone make about 20)" [ "$(ink "$out/after1.png")" -gt 100 ]
-  kill "$xclip_pid" 2>/dev/null
-  wait "$xclip_pid" 2>/dev/null
+  owner=$(clipboard_owner)
+  xdotool key shift+Insert Home shift+End ctrl+Insert
+  wait_clipboard_owner_not "$owner" || fail "the copy did not take the clipboard"
+  timeout 10 xclip -selection clipboard -o >"$out/copied.txt" 2>/dev/null
+  if [ "${ZC_BACKEND:-}" = sdl ]; then
+    check_eq "first edit kept its text" "0.00" "$(cat "$out/copied.txt")"
+  else
+    check_true "first edit holds the whole text ($(wc -c <"$out/copied.txt") bytes)" cmp -s "$out/big.txt" "$out/copied.txt"
+  fi
   ;;
 
 longentry)
@@ -327,6 +329,31 @@ signals)
   wait_app_exit 3
   check_eq "exit status after SIGINT with the calculator open" 130 "$exit_status"
   check_no_sanitizer_report "$out/demo3.err"
+  exit $((failures > 0))
+  ;;
+
+windowclose)
+  # Another client destroys our windows (xdotool windowclose): the calculator's is its Cancel,
+  # the main window's ends the program; neither shows an X error.
+  shot before
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 7
+  xdotool windowclose "$calc"
+  for _ in $(seq 100); do xwininfo -id "$calc" >/dev/null 2>&1 || break; sleep 0.05; done
+  check_true "main window still shown" mapped "$main"
+  calc=$(open_by_f4) || fail "F4 did not open a calculator after the first was destroyed"
+  [ -n "$calc" ] && { calc_keys Escape; wait_unmapped "$calc" 5 || fail "Escape did not close the new calculator"; }
+  xdotool key Tab
+  settle
+  shot after
+  edit_region "$out/before.png" 2 "$out/before2.png" 94 17 0 0
+  edit_region "$out/after.png" 2 "$out/after2.png" 94 17 0 0
+  check_eq "second edit unchanged" 0 "$(pixel_diff "$out/before2.png" "$out/after2.png")"
+  xdotool windowclose "$main"
+  wait_app_exit 10
+  check_eq "exit status after the main window was destroyed" 0 "$exit_status"
+  check_eq "nothing on stderr" "" "$(cat "$out/demo.err")"
   exit $((failures > 0))
   ;;
 

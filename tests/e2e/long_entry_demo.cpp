@@ -2,6 +2,8 @@
 // shows an entry of 4,935 digits on its main display, too long for any number, as if typed. (To
 // type it takes 25 minutes, each key rebounding for 300 ms.) Everything else is the program's.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/xcb/XcbBackend.h"
 #include "platform/forms/Forms.h"
 
 namespace {
@@ -32,7 +35,11 @@ class TLongEntryForm : public TForm1 {
 
 int main() {
   try {
-    SetBackend(std::make_unique<TSdlBackend>());
+    const char* Choice = std::getenv("ZC_BACKEND");  // as the program chooses
+    if (Choice && std::strcmp(Choice, "x11") == 0)
+      SetBackend(std::make_unique<TXcbBackend>());
+    else
+      SetBackend(std::make_unique<TSdlBackend>());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "long_entry_demo: %s\n", Ex.what());
     return 1;

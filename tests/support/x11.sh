@@ -16,12 +16,17 @@ check_true() {  # WHAT COMMAND...
 }
 
 # Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
-# parallel runs never collide, and exports DISPLAY. $1: directory for its log.
+# parallel runs never collide, and exports DISPLAY. $1: directory for its log; $2: another
+# depth (bits per pixel) for the screen; further arguments go to Xvfb. The server never resets:
+# by default it resets whenever its last client leaves and closes every connection that arrives
+# meanwhile, so a program started just after a probing client (xdotool, xdpyinfo) would find its
+# display refusing it.
 start_xvfb() {
-  local dir=$1
+  local dir=$1 depth=${2:-24}
+  shift $(( $# < 2 ? $# : 2 ))
   mkdir -p "$dir"
   rm -f "$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp -noreset "$@" 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/xvfb.display" ] && break
@@ -107,6 +112,29 @@ ink() { count_pixels "$1" 'r + g + b < 300'; }
 
 # Asks window $1 to close (WM_DELETE_WINDOW), as a window manager's close button does.
 close_window() { python3 "$x11_support_dir/wm_delete.py" "$1"; }
+# The window that owns the CLIPBOARD selection (0: none).
+clipboard_owner() {
+  python3 -c 'import ctypes, ctypes.util
+x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+print(x.XGetSelectionOwner(d, x.XInternAtom(d, b"CLIPBOARD", 0)) if d else 0)'
+}
+# Waits up to $2 seconds (default 10) until the CLIPBOARD's owner is a window other than $1.
+wait_clipboard_owner_not() {
+  local limit=$(( ${2:-10} * 20 )) owner
+  for _ in $(seq "$limit"); do
+    owner=$(clipboard_owner)
+    [ "$owner" != 0 ] && [ "$owner" != "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 # Waits up to $2 seconds for child process $1 to end and sets exit_status (124: it was still
 # running and has been killed). Not for a subshell: only this shell can wait for its child.
 wait_exit() {

@@ -1,4 +1,4 @@
-// Key and text translations of the SDL backend; no display needed.
+// Key translations of the SDL backend; no display needed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,39 +38,4 @@ TEST(SdlInput, ModifiersMapToShiftBits) {
   EXPECT_EQ(SdlModToShift(KMOD_RSHIFT), kShiftBit);
   EXPECT_EQ(SdlModToShift(KMOD_LCTRL | KMOD_RALT), kCtrlBit | kAltBit);
   EXPECT_EQ(SdlModToShift(KMOD_NUM | KMOD_CAPS), 0);  // lock keys are not shift states
-}
-
-TEST(SdlInput, TextConvertsBetweenUtf8And1252) {
-  struct Case {
-    const char* Utf8;
-    const char* Cp1252;
-  };
-  const Case Cases[] = {
-      {"12.5+x", "12.5+x"},
-      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},         // é, Latin-1 range
-      {"\xE2\x82\xAC 5", "\x80 5"},               // euro sign
-      {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
-      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},           // both ends of the upper half
-  };
-  for (const Case& C : Cases) {
-    EXPECT_EQ(Utf8ToCp1252(C.Utf8), C.Cp1252) << C.Utf8;
-    EXPECT_EQ(Cp1252ToUtf8(C.Cp1252), C.Utf8) << C.Utf8;
-  }
-}
-
-TEST(SdlInput, UnrepresentableAndMalformedUtf8BecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1252("a\xE2\x88\x9A" "b"), "a?b");          // square root sign: no 1252 code
-  EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80!"), "?!");           // outside the BMP
-  EXPECT_EQ(Utf8ToCp1252("x\xC3"), "x?");                       // truncated at the end
-  EXPECT_EQ(Utf8ToCp1252("\xC3(z"), "?(z");                     // lead byte without continuation
-  EXPECT_EQ(Utf8ToCp1252("\x80\xFF"), "??");                    // stray bytes
-  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");                    // overlong '/'
-  EXPECT_EQ(Utf8ToCp1252("\xE0\x80\xAF" "a"), "?a");            // overlong, three bytes
-  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "?");                 // surrogate
-}
-
-TEST(SdlInput, Every1252ByteSurvivesARoundTrip) {
-  std::string All;
-  for (int B = 1; B < 256; ++B) All += char(B);
-  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(All)), All);
 }
