@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# bigpaste, longentry (with long_entry_demo), signals, windowclose, lostdisplay and nofont. Every
-# scenario but the last four ends by closing the main window; the program must exit 0 without any
-# sanitizer report. Exits 77 (skip) when the X tools are missing.
+# bigpaste, stalledpaste, longentry (with long_entry_demo), signals, windowclose, lostdisplay and
+# nofont. Every scenario but the last four ends by closing the main window; the program must exit
+# 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -267,6 +267,31 @@ bigpaste)
   else
     check_true "first edit holds the whole text ($(wc -c <"$out/copied.txt") bytes)" cmp -s "$out/big.txt" "$out/copied.txt"
   fi
+  ;;
+
+stalledpaste)
+  # Other programs own the clipboard but never deliver its text: one does not answer, one stops
+  # halfway through a transfer in pieces. Shift+Insert over the selected text of the first edit
+  # beeps and keeps the text and its selection, which Ctrl+Insert then copies.
+  start_bell_watch "$out/bells.txt" || fail "bell_watch.py did not start"
+  bells=0
+  for mode in silent halfway; do
+    python3 "$x11_support_dir/clip_stall.py" "$mode" >"$out/stall-$mode.out" 2>&1 &
+    stall_pid=$!
+    wait_line "$out/stall-$mode.out" '^owner' || fail "$mode: clip_stall.py did not take the clipboard"
+    xdotool key shift+Insert
+    wait_line "$out/stall-$mode.out" '^asked' || fail "$mode: the program did not ask for the clipboard's text"
+    xdotool key ctrl+Insert
+    for _ in $(seq 200); do grep -q '^lost' "$out/stall-$mode.out" && break; sleep 0.05; done
+    check_true "$mode: the copy after the failed paste took the clipboard" grep -q '^lost' "$out/stall-$mode.out"
+    bells=$((bells + 1))
+    check_true "$mode: the failed paste beeped" wait_bells "$out/bells.txt" "$bells"
+    check_eq "$mode: the first edit's text and selection kept" "0.00" "$(timeout 10 xclip -selection clipboard -o 2>/dev/null)"
+    kill "$stall_pid" 2>/dev/null
+    wait "$stall_pid" 2>/dev/null
+  done
+  kill "$bell_pid" 2>/dev/null
+  wait "$bell_pid" 2>/dev/null
   ;;
 
 longentry)

@@ -112,6 +112,18 @@ ink() { count_pixels "$1" 'r + g + b < 300'; }
 
 # Asks window $1 to close (WM_DELETE_WINDOW), as a window manager's close button does.
 close_window() { python3 "$x11_support_dir/wm_delete.py" "$1"; }
+# Starts tests/support/bell_watch.py, which logs every bell rung on the display to file $1, and
+# waits until it listens; sets bell_pid.
+start_bell_watch() {
+  python3 "$x11_support_dir/bell_watch.py" >"$1" 2>&1 &
+  bell_pid=$!
+  wait_line "$1" '^watching'
+}
+# Waits up to 3 s until file $1 (of start_bell_watch) has logged $2 bells.
+wait_bells() {
+  for _ in $(seq 60); do [ "$(grep -c '^bell' "$1")" -ge "$2" ] && return 0; sleep 0.05; done
+  return 1
+}
 # The window that owns the CLIPBOARD selection (0: none).
 clipboard_owner() {
   python3 -c 'import ctypes, ctypes.util

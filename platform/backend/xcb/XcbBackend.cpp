@@ -1241,8 +1241,8 @@ std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& R
     CheckConnection();
     if (!R) return false;
     Type = R->type;
-    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)) *
-                                                                          (R->format ? R->format / 8 : 1));
+    // The value's length is in bytes, whatever the format.
+    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
     std::free(R);
     return true;
   };
