@@ -321,8 +321,8 @@ longentry)
 
 signals)
   # SIGTERM while the calculator is open, then (a second run) while the error box is open over
-  # it, then SIGINT: the program unwinds its loops, closes its windows and ends with 128 + the
-  # signal at once.
+  # it, then SIGINT, then SIGTERM during a paste: the program unwinds its loops, closes its
+  # windows and ends with 128 + the signal at once.
   xdotool key Tab
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
   calc_keys 1 2 KP_Add
@@ -354,6 +354,21 @@ signals)
   wait_app_exit 3
   check_eq "exit status after SIGINT with the calculator open" 130 "$exit_status"
   check_no_sanitizer_report "$out/demo3.err"
+
+  # SIGTERM while a paste waits for a clipboard owner that never answers.
+  start_app "$program" "$out/demo4"
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear a fourth time"; exit 1; }
+  python3 "$x11_support_dir/clip_stall.py" silent >"$out/stall.out" 2>&1 &
+  stall_pid=$!
+  wait_line "$out/stall.out" '^owner' || fail "clip_stall.py did not take the clipboard"
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key shift+Insert
+  wait_line "$out/stall.out" '^asked' || fail "the paste did not ask for the clipboard's text"
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM during a paste" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo4.err"
+  kill "$stall_pid" 2>/dev/null
+  wait "$stall_pid" 2>/dev/null
   exit $((failures > 0))
   ;;
 

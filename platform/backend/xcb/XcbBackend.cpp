@@ -1051,11 +1051,12 @@ void TXcbBackend::Wake() {
 
 void TXcbBackend::WakeFromSignal(int) noexcept {
   // A write to the eventfd the wait polls: async-signal-safe, and the wait returns a Wake event.
+  FTerminating = 1;
   Wake();
 }
 
 xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match,
-                                          int32_t TimeoutMs) {
+                                          int32_t TimeoutMs, bool Transfer) {
   const uint64_t Deadline = TickCount() + uint64_t(std::max(TimeoutMs, 0));
   for (;;) {
     while (xcb_generic_event_t* Ev = xcb_poll_for_event(FConn)) {
@@ -1065,7 +1066,7 @@ xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_gen
     }
     CheckConnection();
     const uint64_t Now = TickCount();
-    if (Now >= Deadline) return nullptr;
+    if (Now >= Deadline || (Transfer && FTerminating)) return nullptr;
     WaitReadable(int32_t(Deadline - Now));
   }
 }
@@ -1226,8 +1227,8 @@ std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& R
         return (E->response_type & 0x7F) == XCB_SELECTION_NOTIFY && N->requestor == FClipWindow &&
                N->selection == FClipboard;
       },
-      kSelectionWaitMs);
-  if (!Ev) return std::nullopt;  // the owner did not answer in time
+      kSelectionWaitMs, true);
+  if (!Ev) return std::nullopt;  // the owner did not answer in time (or the program is ending)
   const xcb_atom_t Property = reinterpret_cast<xcb_selection_notify_event_t*>(Ev)->property;
   std::free(Ev);
   if (Property == XCB_NONE) {
@@ -1259,7 +1260,7 @@ std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& R
             return (E->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && N->window == FClipWindow &&
                    N->atom == FSelProperty && N->state == XCB_PROPERTY_NEW_VALUE;
           },
-          kSelectionWaitMs);
+          kSelectionWaitMs, true);
       if (!P) return std::nullopt;  // the sender stopped halfway
       std::free(P);
       xcb_atom_t PieceType = 0;

@@ -12,6 +12,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -117,8 +118,10 @@ class TXcbBackend : public IBackend {
   void LoadCompose();
   void TakeSignals();
   // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
-  // nullptr when the time ran out. The caller frees the event.
-  xcb_generic_event_t* WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match, int32_t TimeoutMs);
+  // nullptr when the time ran out. The caller frees the event. A wait for a clipboard transfer
+  // (Transfer) also gives up once a termination signal came: the program is ending.
+  xcb_generic_event_t* WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match, int32_t TimeoutMs,
+                               bool Transfer = false);
   bool WaitReadable(int32_t TimeoutMs);
 
   xcb_cursor_t CursorFor(int16_t Cursor);
@@ -156,6 +159,7 @@ class TXcbBackend : public IBackend {
   TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
   std::deque<TBackendEvent> FPending;
   int FWakeFd = -1;
+  volatile sig_atomic_t FTerminating = 0;  // set by WakeFromSignal
   uint8_t FButtons = 0;
   uint32_t FLastTime = 0;         // server time of the last input event
   uint64_t FStartMs = 0;
