@@ -270,8 +270,7 @@ class TBitmap {
   void Assign(const TBitmap& Source);  // copies size and pixels
   TCanvas& Canvas() { return *FCanvas; }
   TSurface Surface() {
-    return {FPixels.data(), FWidth, FHeight, FWidth, FKeepTextBackground ? FUnder.data() : nullptr,
-            FKeepTextBackground ? FUnderSpans.data() : nullptr};
+    return {FPixels.data(), FWidth, FHeight, FWidth, FUnder.get(), FUnder ? FUnderSpans.data() : nullptr};
   }
   TConstSurface Surface() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
   // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
@@ -285,7 +284,12 @@ class TBitmap {
   int32_t FWidth = 0, FHeight = 0;
   std::vector<uint32_t> FPixels;
   bool FKeepTextBackground = false;
-  std::vector<uint64_t> FUnder;
+  struct TFree {
+    void operator()(void* P) const;
+  };
+  // From calloc: a plane of any size comes as fresh zero pages, which cost no memory until text
+  // ink goes onto them.
+  std::unique_ptr<uint64_t[], TFree> FUnder;
   std::vector<int32_t> FUnderSpans;
   std::unique_ptr<TCanvas> FCanvas;
 };

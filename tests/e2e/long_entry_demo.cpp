@@ -2,8 +2,6 @@
 // shows an entry of 4,935 digits on its main display, too long for any number, as if typed. (To
 // type it takes 25 minutes, each key rebounding for 300 ms.) Everything else is the program's.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,8 +9,7 @@
 #include "app/Unit1.h"
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/sdl/SdlBackend.h"
-#include "platform/backend/xcb/XcbBackend.h"
+#include "platform/backend/select/SelectBackend.h"
 #include "platform/forms/Forms.h"
 
 namespace {
@@ -35,11 +32,7 @@ class TLongEntryForm : public TForm1 {
 
 int main() {
   try {
-    const char* Choice = std::getenv("ZC_BACKEND");  // as the program chooses
-    if (Choice && std::strcmp(Choice, "x11") == 0)
-      SetBackend(std::make_unique<TXcbBackend>());
-    else
-      SetBackend(std::make_unique<TSdlBackend>());
+    SetBackend(CreateBackend());  // as the program chooses
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "long_entry_demo: %s\n", Ex.what());
     return 1;
