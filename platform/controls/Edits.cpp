@@ -210,6 +210,14 @@ void TCustomEdit::SaveUndo() {
   FCanUndo = true;
 }
 
+void TCustomEdit::SetUndoStep(const TUndoStep& S) {
+  FCanUndo = S.CanUndo;
+  FUndoText = S.Text;
+  FUndoAnchor = S.Anchor;
+  FUndoCaret = S.Caret;
+  FTypingRun = false;
+}
+
 void TCustomEdit::Undo() {
   if (!FCanUndo) return;
   std::swap(FText, FUndoText);

@@ -115,6 +115,9 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
+  // While this form runs the innermost modal loop: a mouse press on one of the program's other
+  // forms, which the loop keeps disabled. The press itself goes nowhere.
+  TNotifyEvent OnPressOutside;
 
   void Paint() override;
 

@@ -195,6 +195,48 @@ TEST_F(Modal, TerminateEndsNestedModalLoopsWithCancel) {
   EXPECT_FALSE(H->QueueEmpty());
 }
 
+TEST_F(Modal, PressOnADisabledFormGoesToTheInnermostModalFormsHookOnly) {
+  TForm* D = MakeDialog();
+  int MainClicks = 0, Presses = 0;
+  Opener->OnClick = [&](TObject*) { ++MainClicks; };
+  D->OnPressOutside = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, D);
+    ++Presses;
+  };
+  const TPoint OnMain = Opener->ClientToScreen({Opener->Width() / 2, Opener->Height() / 2});
+  // Moves and releases over the main form, and presses on the dialog itself, are not outside.
+  H->MouseMove(OnMain);
+  H->MouseUp(OnMain);
+  H->Click(D);
+  H->Call([&] { EXPECT_EQ(Presses, 0); });
+  // A press on the disabled main form: the hook hears it, the button under it does not.
+  H->Click(OnMain);
+  H->Call([&] {
+    EXPECT_EQ(Presses, 1);
+    EXPECT_EQ(MainClicks, 0);
+    EXPECT_FALSE(Opener->Focused());
+  });
+  // With a message box over the dialog, the box is the innermost modal form: the dialog's hook
+  // stays silent.
+  H->Call([&] { Application->MessageBox("Over the dialog", "Box"); });
+  H->Call([&] { ASSERT_NE(Box(), nullptr); });
+  H->Click(OnMain);
+  H->Click(D);
+  H->Key(VK_RETURN);  // closes the box
+  // A hook that ends the loop: the release that follows lands on the enabled main form and
+  // clicks nothing, since its press went nowhere.
+  H->Call([&] {
+    EXPECT_EQ(Presses, 1);
+    D->OnPressOutside = [&](TObject*) { D->SetModalResult(mrCancel); };
+  });
+  H->MouseDown(OnMain);
+  H->MouseUp(OnMain);
+  EXPECT_EQ(D->ShowModal(), mrCancel);
+  H->RunUntilIdle();
+  EXPECT_EQ(MainClicks, 0);
+  EXPECT_EQ(Presses, 1);
+}
+
 // The message box stays on the screen whatever the text: lines wrap at word boundaries, a word too
 // wide for a line is broken, and a text too tall is cut in the middle, keeping its beginning and
 // its end (what a message says of a quoted text). Every line that is kept shows.
