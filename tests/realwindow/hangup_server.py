@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# hangup_server.py DISPLAY_NUMBER READY_FILE: a stand-in X server on the abstract socket of display
-# DISPLAY_NUMBER that answers each connection's setup with a valid one-screen reply and then hangs
-# up, as a server does that dies or resets just after a client connected. It writes READY_FILE
-# once it listens.
+# hangup_server.py DISPLAY_NUMBER READY_FILE: a stand-in X server on the abstract socket of the
+# first display from DISPLAY_NUMBER whose socket is free (test runs of other trees may hold one)
+# that answers each connection's setup with a valid one-screen reply and then hangs up, as a
+# server does that dies or resets just after a client connected. Once it listens it writes the
+# display number it took into READY_FILE.
+import os
 import socket
 import struct
 import sys
@@ -21,9 +23,17 @@ def setup_reply():
     return struct.pack("<BxHHH", 1, 11, 0, len(body) // 4) + body
 
 listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-listener.bind("\0/tmp/.X11-unix/X" + sys.argv[1])
+number = int(sys.argv[1])
+while True:
+    try:
+        listener.bind("\0/tmp/.X11-unix/X%d" % number)
+        break
+    except OSError:
+        number += 1
 listener.listen(8)
-open(sys.argv[2], "w").close()
+with open(sys.argv[2] + ".tmp", "w") as f:
+    f.write("%d\n" % number)
+os.rename(sys.argv[2] + ".tmp", sys.argv[2])
 reply = setup_reply()
 while True:
     conn, _ = listener.accept()

@@ -12,9 +12,23 @@ env -u DISPLAY "$probe" >"$out/unset.out" 2>"$out/unset.err"
 check_eq "no DISPLAY: refused" 2 "$?"
 check_eq "no DISPLAY: says so" "cannot open an X display: DISPLAY is not set; $make_run" "$(cat "$out/unset.err")"
 
-# A display number no server listens on (the first free one from :900).
-n=900
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+# A display number no server listens on (the first free one from :900): no socket file, no lock,
+# and nothing on its abstract socket (where test runs of other trees put stand-in servers).
+n=$(python3 -c '
+import os, socket
+n = 900
+while True:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect("\0/tmp/.X11-unix/X%d" % n)
+        taken = True
+    except OSError:
+        taken = False
+    s.close()
+    if not taken and not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+        print(n)
+        break
+    n += 1')
 DISPLAY=":$n" timeout 10 "$probe" >"$out/none.out" 2>"$out/none.err"
 check_eq "no server: refused" 2 "$?"
 check_eq "no server: names the display" "cannot open the X display \":$n\"; $make_run" "$(cat "$out/none.err")"
@@ -27,6 +41,7 @@ python3 "$(dirname "$0")/hangup_server.py" "$n" "$out/hangup.ready" &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -e "$out/hangup.ready" ] && break; sleep 0.05; done
+n=$(cat "$out/hangup.ready" 2>/dev/null || echo "$n")   # the display it took
 for run in 1 2 3 4 5; do
   DISPLAY=":$n" timeout 10 "$probe" >"$out/hangup.out" 2>"$out/hangup.err"
   check_eq "hang-up $run: refused" 2 "$?"
