@@ -53,8 +53,8 @@ depth8)
     sleep 0.05
   done
   if [ -n "$main" ]; then
-    sleep 0.3
-    screenshot "$out/depth8.png" 272 149 376 319
+    app_sync "$main" || fail "the program did not answer a ping"
+    stable_shot "$out/depth8.png" 272 149 376 319 || fail "the main window's picture kept changing"
     crop "$out/memo.png" "$out/depth8.png" 268 31 2 2
     check_true "hint line drawn in blue on 8 bits" [ "$(count_pixels "$out/memo.png" 'b > 150 && r < 100 && g < 100')" -gt 50 ]
     check_true "memo background white on 8 bits" [ "$(count_pixels "$out/memo.png" 'r > 240 && g > 240 && b > 240')" -gt 4000 ]
@@ -104,8 +104,10 @@ BX=(0 3 83 79 83) BY=(0 3 3 0 4) BW=(0 11 11 18 11)
 # Centred 280 x 176 on 1024 x 768, less the 4-pixel frame and the 19-pixel caption.
 MX=376 MY=319
 
-settle() { sleep 0.3; }
-shot() { screenshot "$out/$1.png" 272 149 $MX $MY; }
+# Waits until the program has handled the input sent so far and shows what it changed.
+settle() { app_sync "$main" || fail "the program did not answer a ping"; }
+# The main window's client area (after a settle), saved as $1 once it no longer changes.
+shot() { stable_shot "$out/$1.png" 272 149 $MX $MY || fail "the main window's picture kept changing ($1)"; }
 # Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y.
 edit_region() { crop "$3" "$1" "$4" "$5" $(( EX[$2] + EB[$2] + $6 )) $(( EY[$2] + EB[$2] + $7 )); }
 # same_edit LABEL EDIT A B: edit EDIT's client area is the same in the screenshots A and B (shot names).
@@ -131,6 +133,15 @@ calc_at() { echo "$(( $2 + EX[$1] + 100 - 134 + 3 )) $(( $3 + EY[$1] + 21 + 1 ))
 open_by_f4() { xdotool key F4; find_window ZelCalcFrm; }
 # Presses the keys $@ in the open calculator $calc; each key rebounds for 300 ms before it acts.
 calc_keys() { xdotool key --delay 50 "$@"; }
+# "W H X Y" of the open calculator's main display on the screen, inside its lowered border.
+calc_display() { local x y; read -r x y _ _ < <(geometry "$calc"); echo "121 11 $((x + 7)) $((y + 21))"; }
+# Presses key $1 in the open calculator and waits until its display shows the key's effect.
+calc_key_shown() {
+  settle
+  stable_shot "$out/display.png" $(calc_display) || fail "the calculator's display kept changing"
+  calc_keys "$1"
+  wait_region_differs "$out/display.png" $(calc_display) || fail "key $1 did not change the calculator's display"
+}
 
 main=$(find_window ZelCalcDemo) || {
   fail "the main window did not appear"
@@ -258,11 +269,11 @@ mouse)
   # A click on the second edit's button while the calculator is open does not reach it.
   read -r x y < <(button_centre 2)
   xdotool mousemove "$x" "$y" click 1
-  sleep 0.5
+  settle
   check_eq "one calculator after the click outside" "$calc" "$(windows_named ZelCalcFrm | tr '\n' ' ' | sed 's/ $//')"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
-  sleep 0.6
+  settle
   check_eq "no calculator opens afterwards" "" "$(windows_named ZelCalcFrm)"
   xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
   settle
@@ -274,6 +285,7 @@ clamp)
   # Past the screen's right and bottom edges: pushed left to the edge, and up to 20 pixels
   # above the bottom over the edit.
   xdotool windowmove "$main" 900 700
+  wait_geometry "$main" "900 700 272 149"
   settle
   check_eq "main window moved" "900 700 272 149" "$(geometry "$main")"
   xdotool mousemove 950 720 key Tab
@@ -283,6 +295,7 @@ clamp)
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
   # Past the left and top edges: the calculator starts at X 0.
   xdotool windowmove "$main" -100 -50
+  wait_geometry "$main" "-100 -50 272 149" || fail "the main window did not move"
   settle
   xdotool mousemove 10 10 key shift+Tab
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
@@ -362,7 +375,9 @@ longentry)
   # the error box says so within the screen, and the calculator stays open behind it and after.
   xdotool key Tab
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
-  sleep 0.2   # the program puts the entry in within 50 ms
+  # The program puts the entry in 50 ms after the opening: a display full of digits.
+  long_shown() { screenshot "$out/display.png" $(calc_display); [ "$(ink "$out/display.png")" -gt 100 ]; }
+  wait_until 10 long_shown || fail "the long entry did not show ($(ink "$out/display.png") ink pixels)"
   calc_keys KP_Add
   box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after +"
   if [ -n "$box" ]; then
@@ -477,8 +492,8 @@ destroyed)
   # closes it as Cancel; the main window's, while a calculator is open, ends the program cleanly.
   shot start
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
-  calc_keys 5 5
-  sleep 0.8   # both keys' rebound: the entry is made
+  calc_key_shown 5
+  calc_key_shown 5
   xdotool windowclose "$calc"
   wait_unmapped "$calc" 5 || fail "the calculator's window is still there"
   settle

@@ -105,6 +105,18 @@ wait_focused() {
   done
   return 1
 }
+# Waits up to $2 seconds until command "$3"... holds.
+wait_until() {
+  local end=$(( SECONDS + $1 ))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+# Waits up to $3 seconds (default 5) until window $1 has the geometry "X Y W H" $2.
+wait_geometry() { wait_until "${3:-5}" has_geometry "$1" "$2"; }
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 # "X Y W H" of window $1 (its client area: there is no window manager).
 geometry() {
   local X Y WIDTH HEIGHT
@@ -114,6 +126,38 @@ geometry() {
 
 # Saves the screen region W H X Y to PNG $1.
 screenshot() { import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
+# Makes sure the program owning window $1 has handled all the input sent to it so far and has
+# put on screen what that input changed: round trips of the window manager's ping through its
+# event loop (wm_ping.py), each answer waited for up to 30 s so that a hung program fails.
+# Timers the input started (a calculator key's rebound) are not covered: wait for what they show.
+app_sync() { python3 "$x11_support_dir/wm_ping.py" "$1"; }
+# Saves the screen region W H X Y to PNG $1 once two shots in a row are alike, so that a picture
+# still being drawn is never taken (up to $6 seconds, default 10; fails after that, with the last
+# shot saved).
+stable_shot() {
+  local file=$1 w=$2 h=$3 x=$4 y=$5 end=$(( SECONDS + ${6:-10} )) prev="$1.prev.png"
+  screenshot "$prev" "$w" "$h" "$x" "$y"
+  while :; do
+    screenshot "$file" "$w" "$h" "$x" "$y"
+    [ "$(pixel_diff "$prev" "$file")" = 0 ] && { rm -f "$prev"; return 0; }
+    [ "$SECONDS" -lt "$end" ] || break
+    mv "$file" "$prev"
+  done
+  rm -f "$prev"
+  return 1
+}
+# Waits up to $6 seconds (default 10) until the screen region W H X Y differs from PNG $1.
+wait_region_differs() {
+  local end=$(( SECONDS + ${6:-10} )) now="$1.now.png" differs=1
+  while :; do
+    screenshot "$now" "$2" "$3" "$4" "$5"
+    [ "$(pixel_diff "$1" "$now")" != 0 ] && { differs=0; break; }
+    [ "$SECONDS" -lt "$end" ] || break
+    sleep 0.05
+  done
+  rm -f "$now"
+  return "$differs"
+}
 # Saves region W H X Y of PNG $2 to PNG $1.
 crop() { convert "$2" -crop "$3x$4+$5+$6" +repage "png:$1"; }
 # Hex colour (RRGGBB) of pixel X,Y of PNG $1.
