@@ -45,16 +45,27 @@ xdotool type '!'
 
 # Three clicks on Count, each at another spot so that none is a double click.
 for x in 230 260 290; do xdotool mousemove $((cx + x)) $((cy + 20)) click 1; done
-xdotool mousemove 1000 10
-sleep 0.3
 
-# Idle: the program sleeps in the X connection (a caret blink now and then), no busy wait.
-read -r -a s0 < <(cut -d' ' -f14,15 "/proc/$pid/stat")
-sleep 1
-read -r -a s1 < <(cut -d' ' -f14,15 "/proc/$pid/stat")
-idle_ticks=$(( s1[0] + s1[1] - s0[0] - s0[1] ))
-echo "idle CPU over 1 s: $idle_ticks ticks"
-[ "$idle_ticks" -le 5 ] || fail "busy while idle: $idle_ticks clock ticks in 1 s"
+# Idle: the program sleeps in the X connection, woken only by the caret's blink (a click below
+# the memo's text gives it the focus back), no busy wait. Its CPU time is taken over two blinks,
+# each seen on the screen: the program is alive all along, however loaded the machine.
+xdotool mousemove $((cx + 100)) $((cy + 100)) click 1 mousemove 1000 10
+app_sync "$main" || fail "the program did not answer a ping"
+memo_area=(200 120 $((cx + 8)) $((cy + 8)))
+blink() {
+  screenshot "$out/memo.png" "${memo_area[@]}"
+  wait_region_differs "$out/memo.png" "${memo_area[@]}" 5
+}
+cpu_ticks() { cut -d' ' -f14,15 "/proc/$pid/stat" | awk '{ print $1 + $2 }'; }
+if blink; then
+  t0=$(cpu_ticks) start=$(date +%s%N)
+  blink && blink || fail "the caret stopped blinking"
+  idle_ticks=$(( $(cpu_ticks) - t0 )) idle_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  echo "idle CPU over two caret blinks ($idle_ms ms): $idle_ticks ticks"
+  [ "$idle_ticks" -le 5 ] || fail "busy while idle: $idle_ticks clock ticks in $idle_ms ms"
+else
+  fail "the memo's caret does not blink"
+fi
 
 screenshot "$out/form.png" 312 173 $cx $cy
 # Button face away from its caption; memo background; ink of "Hello" in the memo's first line.

@@ -34,8 +34,8 @@ wait_line "$out/probe.out" '^presented square' || fail "P not seen"
 screenshot "$out/probe1.png" 200 100 104 73
 xdotool key R
 wait_line "$out/probe.out" '^resized' || fail "R not seen"
-sleep 0.2
-screenshot "$out/probe2.png" 240 120 104 73
+app_sync "$main" || fail "the probe did not answer a ping"
+stable_shot "$out/probe2.png" 240 120 104 73 || fail "the probe's picture kept changing"
 screenshot "$out/popup.png" 80 40 400 300
 
 kill -TERM $pid   # SDL turns the signal into a quit request: a close of the first window
