@@ -73,9 +73,9 @@ if kill -0 "$app_pid" 2>/dev/null; then
   # Close what may be open, then the main window; the program must end once its input is done.
   xdotool key Escape key Escape key Escape 2>/dev/null
   close_window "$main" 2>/dev/null
+  app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
   for _ in 1 2 3 4 5 6; do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 5
+    wait_until 5 app_ended && break
     # A calculator or box still open keeps the main window from closing: close it again.
     kill -0 "$app_pid" 2>/dev/null && { xdotool key Escape key Escape 2>/dev/null; close_window "$main" 2>/dev/null; }
   done
