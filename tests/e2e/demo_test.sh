@@ -135,12 +135,17 @@ open_by_f4() { xdotool key F4; find_window ZelCalcFrm; }
 calc_keys() { xdotool key --delay 50 "$@"; }
 # "W H X Y" of the open calculator's main display on the screen, inside its lowered border.
 calc_display() { local x y; read -r x y _ _ < <(geometry "$calc"); echo "121 11 $((x + 7)) $((y + 21))"; }
-# Presses key $1 in the open calculator and waits until its display shows the key's effect.
-calc_key_shown() {
+# Presses the keys $@ in the open calculator one at a time, each once the display shows what the
+# one before did.
+calc_keys_shown() {
+  local key
   settle
   stable_shot "$out/display.png" $(calc_display) || fail "the calculator's display kept changing"
-  calc_keys "$1"
-  wait_region_differs "$out/display.png" $(calc_display) || fail "key $1 did not change the calculator's display"
+  for key in "$@"; do
+    calc_keys "$key"
+    wait_region_differs "$out/display.png" $(calc_display) || fail "key $key did not change the calculator's display"
+    stable_shot "$out/display.png" $(calc_display) || fail "the calculator's display kept changing"
+  done
 }
 
 main=$(find_window ZelCalcDemo) || {
@@ -492,8 +497,7 @@ destroyed)
   # closes it as Cancel; the main window's, while a calculator is open, ends the program cleanly.
   shot start
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
-  calc_key_shown 5
-  calc_key_shown 5
+  calc_keys_shown 5 5
   xdotool windowclose "$calc"
   wait_unmapped "$calc" 5 || fail "the calculator's window is still there"
   settle

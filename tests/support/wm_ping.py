@@ -70,7 +70,10 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     limit = float(sys.argv[3]) if len(sys.argv) > 3 else 30.0
 
-    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    try:  # by its usual name first: find_library runs ldconfig, which costs as much as the pings
+        x = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        x = ctypes.CDLL(ctypes.util.find_library("X11"))
     x.XOpenDisplay.restype = c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x.XDefaultRootWindow.restype = c_ulong
