@@ -38,13 +38,14 @@ class TSdlBackend : public IModuleBackend {
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override;
+  void WakeFromSignal(int Signal) noexcept override;
 
   uint64_t TickCount() override;
   void Sleep(uint32_t Ms) override;
   void Beep(uint32_t Type) override;
 
   TRect ScreenBounds() override;
-  std::string ClipboardText() override;
+  std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
   const char* LastError() const override { return FLastError.c_str(); }
@@ -75,5 +76,6 @@ class TSdlBackend : public IModuleBackend {
   uint32_t FWakeEvent = 0;
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+  unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
 };

@@ -12,6 +12,8 @@ struct SDL_SysWMmsg;
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
+// The window that owns the CLIPBOARD selection on Window's display (0: none), as a number.
+bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
 
 // The X window behind Window, 0 when it is none. The window is remembered as ours: X errors
 // about it are expected once another client destroys it, and are not reported.
