@@ -8,6 +8,9 @@
 #include "platform/forms/FormList.h"
 
 void TCustomForm::ResizeBuffer() {
+  // A form without a window draws nothing: its buffer takes its size when the window is made,
+  // not at every step of a constructor setting the bounds.
+  if (!FWindow) return;
   int32_t W = std::max(0, ClientWidth()), H = std::max(0, ClientHeight());
   if (FBuffer.Width() == W && FBuffer.Height() == H) return;
   FBuffer.SetSize(W, H);
