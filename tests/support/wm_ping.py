@@ -8,7 +8,8 @@ window. An answer means the program has read every event queued for it before th
 next ping is read only once those have been handled and the program looked for more, and the
 one after that once it has painted and presented what they changed (a program answers pings from
 its event loop, and its pictures and the answer travel over one connection in order). ROUNDS
-defaults to 3. Exits 1 when an answer takes more than SECONDS (default 30) or the window is gone.
+defaults to 3. Exits 1 when an answer takes more than SECONDS (default 30) or the window is gone
+(a program that ended or crashed fails at once).
 """
 import ctypes
 import ctypes.util
@@ -33,8 +34,20 @@ class XClientMessageEvent(ctypes.Structure):
     ]
 
 
+class XDestroyWindowEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", c_int),
+        ("serial", c_ulong),
+        ("send_event", c_int),
+        ("display", c_void_p),
+        ("event", c_ulong),
+        ("window", c_ulong),
+    ]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("type", c_int), ("xclient", XClientMessageEvent), ("pad", c_long * 24)]
+    _fields_ = [("type", c_int), ("xclient", XClientMessageEvent), ("xdestroywindow", XDestroyWindowEvent),
+                ("pad", c_long * 24)]
 
 
 class XErrorEvent(ctypes.Structure):
@@ -49,7 +62,7 @@ class XErrorEvent(ctypes.Structure):
     ]
 
 
-CLIENT_MESSAGE = 33
+DESTROY_NOTIFY, CLIENT_MESSAGE = 17, 33
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 ERROR_HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, ctypes.POINTER(XErrorEvent))
 errors = []
@@ -97,7 +110,8 @@ def main():
     root = x.XDefaultRootWindow(display)
     protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
     ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
-    # The answers are sent to the root window for its substructure's listeners.
+    # The answers are sent to the root window for its substructure's listeners, who also hear of
+    # a top-level window destroyed.
     x.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY_MASK)
     fd = x.XConnectionNumber(display)
     # A stamp of our own in the timestamp field tells our answers from anyone else's.
@@ -122,6 +136,9 @@ def main():
         while not answered:
             while not answered and x.XPending(display):
                 x.XNextEvent(display, ctypes.byref(event))
+                if event.type == DESTROY_NOTIFY and event.xdestroywindow.window == window:
+                    print(f"wm_ping.py: window {window:#x} was destroyed", file=sys.stderr)
+                    return 1
                 m = event.xclient
                 answered = (event.type == CLIENT_MESSAGE and m.window == root and m.message_type == protocols
                             and m.l[0] == ping and m.l[1] == stamp + n)
