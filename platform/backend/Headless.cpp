@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight) : FScreenW(ScreenWidth), FScreenH(ScreenHeight) {}
+THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale)
+    : FScreenW(ScreenWidth), FScreenH(ScreenHeight), FScale(std::max(Scale, 1)) {}
 THeadless::~THeadless() = default;
 
-THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight) {
+THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale) {
   Application->Reset();
-  auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight);
+  auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight, Scale);
   THeadless& Ref = *B;
   SetBackend(std::move(B));
   return Ref;
@@ -32,7 +33,7 @@ void THeadless::PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Wher
 
 std::function<bool(TPoint&)> THeadless::ControlPoint(TControl* C, TPoint Offset) {
   auto G = std::make_shared<TObjectGuard>(C);
-  return [G, Offset](TPoint& P) {
+  return [G, Offset, S = FScale](TPoint& P) {
     if (!G->Alive()) return false;
     auto* Ctl = static_cast<TControl*>(G->Get());
     TPoint O = Offset;
@@ -40,6 +41,7 @@ std::function<bool(TPoint&)> THeadless::ControlPoint(TControl* C, TPoint Offset)
     // Offsets are from the outer top-left; the client origin sits inside a border.
     TRect A = Ctl->ClientArea();
     P = Ctl->ClientToScreen({O.X - A.Left, O.Y - A.Top});
+    P = {P.X * S, P.Y * S};  // the logical pixel's top-left device pixel
     return true;
   };
 }
@@ -270,7 +272,7 @@ void THeadless::SetTransientFor(TWindowId Id, TWindowId Owner) {
 
 TPoint THeadless::OriginOf(const TWindow& W) const {
   if (W.Params.Borderless) return {W.Params.Left, W.Params.Top};
-  return {W.Params.Left + kFrameWidth, W.Params.Top + kFrameWidth + kCaptionHeight};
+  return {W.Params.Left + kFrameWidth * FScale, W.Params.Top + (kFrameWidth + kCaptionHeight) * FScale};
 }
 
 TPoint THeadless::ClientOrigin(TWindowId Id) {
@@ -336,9 +338,10 @@ void THeadless::ComposeScreen(TBitmap& Out) const {
     TPoint O = OriginOf(W);
     if (!W.Params.Borderless) {
       // A plain frame and caption bar standing in for the window manager's decoration.
-      Fill(Rect(W.Params.Left, W.Params.Top, O.X + W.Params.ClientWidth + kFrameWidth, O.Y + W.Params.ClientHeight + kFrameWidth),
+      const int32_t F = kFrameWidth * FScale;
+      Fill(Rect(W.Params.Left, W.Params.Top, O.X + W.Params.ClientWidth + F, O.Y + W.Params.ClientHeight + F),
            ColorToPixel(clBtnFace));
-      Fill(Rect(O.X, W.Params.Top + kFrameWidth, O.X + W.Params.ClientWidth, O.Y - 1), ColorToPixel(clActiveCaption));
+      Fill(Rect(O.X, W.Params.Top + F, O.X + W.Params.ClientWidth, O.Y - FScale), ColorToPixel(clActiveCaption));
     }
     TSurface S = W.Pixels.Surface();
     TRect C;  // screen rectangle of the client area that is on the screen

@@ -20,6 +20,16 @@ TCustomForm* FindFormByWindow(TWindowId W) {
   return nullptr;
 }
 
+// The backend speaks device pixels, the forms logical ones (Backend.h): these convert between them.
+int32_t Scale() { return std::max(1, Backend().DeviceScale()); }
+// The logical pixel a device coordinate falls in (rounding down, also left of or above zero).
+int32_t ToLogical(int32_t V, int32_t S) { return V >= 0 ? V / S : -((-V + S - 1) / S); }
+TRect ScreenRect() {
+  const TRect R = Backend().ScreenBounds();
+  const int32_t S = Scale();
+  return {ToLogical(R.Left, S), ToLogical(R.Top, S), ToLogical(R.Right, S), ToLogical(R.Bottom, S)};
+}
+
 }  // namespace
 
 TApplication* Application = new TApplication(nullptr);
@@ -62,7 +72,10 @@ void TCustomForm::WndProc(TMessage& M) {
       return;
     case WM_WINDOWPOSCHANGED:
       ResizeBuffer();
-      if (FWindow) Backend().SetWindowBounds(FWindow, FLeft, FTop, ClientWidth(), ClientHeight());
+      if (FWindow) {
+        const int32_t S = Scale();
+        Backend().SetWindowBounds(FWindow, FLeft * S, FTop * S, ClientWidth() * S, ClientHeight() * S);
+      }
       break;
     case WM_CLOSE:
       Close();
@@ -107,7 +120,11 @@ TRect TCustomForm::ClientArea() const {
 }
 
 TPoint TCustomForm::ClientOrigin() const {
-  if (FWindow) return Backend().ClientOrigin(FWindow);
+  if (FWindow) {
+    const TPoint P = Backend().ClientOrigin(FWindow);
+    const int32_t S = Scale();
+    return {ToLogical(P.X, S), ToLogical(P.Y, S)};
+  }
   TRect A = ClientArea();
   return {FLeft + A.Left, FTop + A.Top};
 }
@@ -125,7 +142,8 @@ void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TCustomForm::ResizeBuffer() {
   int32_t W = std::max(0, ClientWidth()), H = std::max(0, ClientHeight());
-  if (FBuffer.Width() == W && FBuffer.Height() == H) return;
+  if (FBuffer.Width() == W && FBuffer.Height() == H && FBuffer.Scale() == Scale()) return;
+  FBuffer.SetScale(Scale());
   FBuffer.SetSize(W, H);
   FInvalid.clear();
   FDrawn = {};
@@ -135,10 +153,11 @@ void TCustomForm::ResizeBuffer() {
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   TWindowParams P;
-  P.Left = FLeft;
-  P.Top = FTop;
-  P.ClientWidth = ClientWidth();
-  P.ClientHeight = ClientHeight();
+  const int32_t S = Scale();
+  P.Left = FLeft * S;
+  P.Top = FTop * S;
+  P.ClientWidth = ClientWidth() * S;
+  P.ClientHeight = ClientHeight() * S;
   P.Borderless = FFormBorderStyle == TFormBorderStyle::bsNone;
   P.Title = FText;
   FWindow = Backend().CreateWindow(P);
@@ -172,7 +191,7 @@ void TCustomForm::SetVisible(bool V) {
   TObjectGuard G(this);
   if (V) {
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
-      TRect S = Backend().ScreenBounds();
+      TRect S = ScreenRect();
       SetBounds(S.Left + (S.Width() - FWidth) / 2, S.Top + (S.Height() - FHeight) / 2, FWidth, FHeight);
     } else if ((FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) && Application &&
                Application->MainForm() && Application->MainForm() != this) {
@@ -317,7 +336,8 @@ void TCustomForm::Present() {
   if (!FWindow || !FVisible || FDrawn.IsEmpty()) return;
   TRect R = Intersect(FDrawn, Rect(0, 0, FBuffer.Width(), FBuffer.Height()));
   FDrawn = {};
-  if (!R.IsEmpty()) Backend().Present(FWindow, FBuffer.Surface(), R);
+  const int32_t S = FBuffer.Scale();
+  if (!R.IsEmpty()) Backend().Present(FWindow, FBuffer.Surface(), {R.Left * S, R.Top * S, R.Right * S, R.Bottom * S});
 }
 
 void TCustomForm::Paint() {
@@ -621,7 +641,7 @@ class TPopupMenuForm : public TForm {
 
 int32_t RunPopupMenu(const std::vector<TPopupItem>& Items, TPoint P) {
   auto F = std::make_unique<TPopupMenuForm>(Items);
-  TRect S = Backend().ScreenBounds();
+  TRect S = ScreenRect();
   int32_t X = std::max(S.Left, std::min(P.X, S.Right - F->Width()));
   int32_t Y = std::max(S.Top, std::min(P.Y, S.Bottom - F->Height()));
   F->SetBounds(X, Y, F->Width(), F->Height());
@@ -863,15 +883,17 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     case TBackendEventType::Moved:
       if (F) {
         TRect A = F->ClientArea();
-        F->FLeft = E.X - A.Left;
-        F->FTop = E.Y - A.Top;
+        F->FLeft = ToLogical(E.X, Scale()) - A.Left;
+        F->FTop = ToLogical(E.Y, Scale()) - A.Top;
       }
       return;
-    case TBackendEventType::Resized:
-      if (F && (E.X != F->ClientWidth() || E.Y != F->ClientHeight())) {
-        F->SetBounds(F->Left(), F->Top(), E.X + F->Width() - F->ClientWidth(), E.Y + F->Height() - F->ClientHeight());
+    case TBackendEventType::Resized: {
+      const int32_t W = ToLogical(E.X, Scale()), H = ToLogical(E.Y, Scale());
+      if (F && (W != F->ClientWidth() || H != F->ClientHeight())) {
+        F->SetBounds(F->Left(), F->Top(), W + F->Width() - F->ClientWidth(), H + F->Height() - F->ClientHeight());
       }
       return;
+    }
     case TBackendEventType::Expose:
       if (F) {
         F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));
@@ -885,7 +907,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
 
 void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
   TObjectGuard GF(F);
-  TPoint P{E.X, E.Y};
+  TPoint P{ToLogical(E.X, Scale()), ToLogical(E.Y, Scale())};
   // The control under the pointer: descend through windowed children.
   TControl* Hit = F;
   TWinControl* W = F;
@@ -955,8 +977,10 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
 }
 
 // ---------------------------------------------------------------------------------------------
-int32_t TScreen::Width() const { return Backend().ScreenBounds().Width(); }
-int32_t TScreen::Height() const { return Backend().ScreenBounds().Height(); }
+int32_t TScreen::Width() const { return ScreenRect().Width(); }
+int32_t TScreen::Height() const { return ScreenRect().Height(); }
+int32_t TScreen::PixelsPerInch() const { return 96 * Scale(); }
+int32_t TScreen::DeviceScale() const { return Scale(); }
 int32_t TScreen::FormCount() const { return int32_t(AllForms().size()); }
 TCustomForm* TScreen::Forms(int32_t Index) const { return AllForms().at(size_t(Index)); }
 TCustomForm* TScreen::ActiveForm() const { return Application ? Application->ActiveForm() : nullptr; }

@@ -102,10 +102,16 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 // ---------------------------------------------------------------------------------------------
 // A block of 32-bit pixels, 0x00RRGGBB (the order SDL's RGB888 surfaces and PNG rows want).
 // A surface does not own its pixels; TBitmap and a form's back buffer do.
+// Width, Height and Stride count device pixels. Scale is how many device pixels each logical
+// pixel spans in each direction: a canvas on the surface takes logical coordinates and covers
+// Scale x Scale device pixels for each of them (text is rasterised at Scale times its size).
 struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;  // pixels per row
+  int32_t Scale = 1;
+  int32_t LogicalWidth() const { return Width / Scale; }
+  int32_t LogicalHeight() const { return Height / Scale; }
 };
 
 inline uint32_t ColorToPixel(TColor C) {
@@ -178,7 +184,9 @@ constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2,
                    DT_RTLREADING = 0x20000;
 
 // Draws into a surface. Coordinates are relative to Origin (the control's top-left in the surface);
-// nothing is ever drawn outside ClipRect (in surface coordinates) or the surface itself.
+// nothing is ever drawn outside ClipRect (in surface coordinates) or the surface itself. Origin,
+// ClipRect and every coordinate are logical pixels; on a surface with Scale S each of them covers
+// S x S device pixels, and OnDrawn reports logical rectangles.
 class TCanvas {
  public:
   TCanvas();
@@ -208,10 +216,15 @@ class TCanvas {
   // Connected segments with the one-pixel pen; the last pixel of the last segment is left out.
   void Polyline(const std::vector<TPoint>& Points);
   void Draw(int32_t X, int32_t Y, const TBitmap& Bitmap);
-  // Copies the Source rectangle (in Source's own pixels) of any surface with its top-left at (X, Y).
+  // Copies the Source rectangle (in Source's logical pixels) of any surface with its top-left at
+  // (X, Y); a source of another scale is resampled to the nearest pixel (a 1x source on a 2x
+  // target: each pixel becomes a 2 x 2 block).
   void DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect);
-  TColor Pixels(int32_t X, int32_t Y) const;   // explicit 0x00BBGGRR; -1 outside the surface
+  // Explicit 0x00BBGGRR of the logical pixel (its top-left device pixel); -1 outside the surface.
+  TColor Pixels(int32_t X, int32_t Y) const;
   void SetPixels(int32_t X, int32_t Y, TColor Color);
+  // Inverts every device pixel of R (through origin and clip): the caret over any background.
+  void InvertRect(const TRect& R);
   int32_t TextWidth(const std::string& Text);
   int32_t TextHeight(const std::string& Text);
 
@@ -224,13 +237,18 @@ class TCanvas {
   TFont FFont;
 
   // Fills a canvas rectangle with one surface pixel value, through origin and clip; returns the
-  // touched surface rectangle (empty when nothing was drawn). Does not fire OnDrawn.
+  // touched surface rectangle (logical; empty when nothing was drawn). Does not fire OnDrawn.
   TRect FillPixels(const TRect& R, uint32_t Pixel);
+  // The canvas rectangle R in logical surface coordinates, cut to the clip.
+  TRect Clipped(const TRect& R) const;
+  // Fills a logical surface rectangle (already clipped) in device pixels.
+  void FillDevice(const TRect& D, uint32_t Pixel);
   void Drawn(const TRect& SurfaceRect);
   friend void Frame3D(TCanvas&, TRect&, TColor, TColor, int32_t);
 };
 
-// An off-screen 32-bit pixel surface with a canvas of its own.
+// An off-screen 32-bit pixel surface with a canvas of its own. Width and Height are logical;
+// with a Scale above 1 it holds Scale x Scale device pixels for each of them.
 class TBitmap {
  public:
   TBitmap();
@@ -244,16 +262,21 @@ class TBitmap {
   void SetWidth(int32_t W) { SetSize(W, FHeight); }
   void SetHeight(int32_t H) { SetSize(FWidth, H); }
   void SetSize(int32_t W, int32_t H);  // negative sizes count as 0; new pixels are white
+  int32_t Scale() const { return FScale; }
+  // Device pixels per logical pixel (at least 1); the pixels are white afterwards when it changed.
+  void SetScale(int32_t S);
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
-  void Assign(const TBitmap& Source);  // copies size and pixels
+  void Assign(const TBitmap& Source);  // copies size, scale and pixels
   TCanvas& Canvas() { return *FCanvas; }
-  TSurface Surface() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
-  TSurface Surface() const { return {const_cast<uint32_t*>(FPixels.data()), FWidth, FHeight, FWidth}; }
+  TSurface Surface() { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
+  TSurface Surface() const {
+    return {const_cast<uint32_t*>(FPixels.data()), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale};
+  }
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
  private:
-  int32_t FWidth = 0, FHeight = 0;
+  int32_t FWidth = 0, FHeight = 0, FScale = 1;
   std::vector<uint32_t> FPixels;
   std::unique_ptr<TCanvas> FCanvas;
 };
