@@ -3,12 +3,17 @@
 // X11 window (another video driver), so the caller can fall back.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
+// The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
+// desktop keeps Xft.dpi); empty when there are none or the display cannot be opened.
+std::string SdlX11Resources();
 
 // Installs the program's X error handlers; call it before SDL_Init, so that SDL finds them and
 // puts them back.
