@@ -76,9 +76,10 @@ void SaveScene(const THeadless& H, const char* Name) {
   if (const char* Dir = std::getenv("ZC_BENCH_PNG")) H.SaveScreenPNG(std::string(Dir) + "/" + Name + ".png");
 }
 
-TBenchBackend& InstallBackend() {
+// A 1024 x 768 logical screen at device scale Scale.
+TBenchBackend& InstallBackend(int32_t Scale = 1) {
   Application->Reset();
-  auto B = std::make_unique<TBenchBackend>(1024, 768);
+  auto B = std::make_unique<TBenchBackend>(1024 * Scale, 768 * Scale, Scale);
   TBenchBackend& Ref = *B;
   SetBackend(std::move(B));
   return Ref;
@@ -158,17 +159,17 @@ struct TCaptions : ICalcCaptionSource {
 };
 
 struct TCalcScene {
-  TBenchBackend& H = InstallBackend();
+  TBenchBackend& H;
   TCaptions Captions;
   std::unique_ptr<TZelCalcFrm> Form;
-  TCalcScene() {
+  explicit TCalcScene(int32_t Scale = 1) : H(InstallBackend(Scale)) {
     DecimalSeparator = '.';
     Form = std::make_unique<TZelCalcFrm>(nullptr);
     Form->OwnerEdit = &Captions;
     Form->FormShow(nullptr);
     Form->Show();
     H.RunUntilIdle();
-    SaveScene(H, "calc_form");
+    SaveScene(H, Scale == 1 ? "calc_form" : "calc_form_scale2");
   }
   ~TCalcScene() {
     Form.reset();
@@ -187,6 +188,18 @@ void CalcFormFullRepaint(benchmark::State& State) {
   if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
 }
 BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same at device scale 2: four times the pixels, text from the font at twice the size.
+void CalcFormFullRepaintScale2(benchmark::State& State) {
+  TCalcScene S(2);
+  TCounters C(State, S.H);
+  for (auto _ : State) {
+    S.Form->Invalidate();
+    S.Form->PaintNow();
+  }
+  if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
+}
+BENCHMARK(CalcFormFullRepaintScale2)->Unit(benchmark::kMicrosecond);
 
 // One key drawn sunken, at once, then presented.
 void CalcKeySunkenRedraw(benchmark::State& State) {

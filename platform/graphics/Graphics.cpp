@@ -245,6 +245,14 @@ void TCanvas::DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TR
                              size_t((Src.Left + D.Left - DX) * SK);
       std::copy(From, From + D.Width() * TK, FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride) + D.Left * TK);
     }
+  } else if (SK == 1) {
+    // A 1x source (the gradients' bands): each pixel widened to TK, the row repeated TK times.
+    for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
+      const uint32_t* From = Source.Pixels + size_t(Src.Top + Row - DY) * size_t(Source.Stride) + (Src.Left + D.Left - DX);
+      uint32_t* To = FTarget.Pixels + size_t(Row * TK) * size_t(FTarget.Stride) + D.Left * TK;
+      for (int32_t I = 0; I < D.Width(); ++I) std::fill_n(To + I * TK, TK, From[I]);
+      for (int32_t K = 1; K < TK; ++K) std::copy_n(To, D.Width() * TK, To + size_t(K) * size_t(FTarget.Stride));
+    }
   } else {
     // Another scale: each target device pixel takes the source device pixel it falls on.
     const int32_t SX0 = (Src.Left - DX) * TK, SY0 = (Src.Top - DY) * TK;  // in target device units
