@@ -321,6 +321,9 @@ TEST_F(ScaleTest, MouseCaretSelectionMenuCalculatorAndErrorBoxWorkAtTwiceTheScal
   EXPECT_EQ(One, Two);
   // The road itself did what it should.
   ASSERT_EQ(One.size(), 12u);
+  EXPECT_EQ(One[1], "caret 2");      // "0.|00"
+  EXPECT_EQ(One[2], "drag 0+3");     // "0.0" selected
+  EXPECT_EQ(One[4], "menu chose 0+4");
   EXPECT_EQ(One[6], "display 36 | 12 * 3 =");
   EXPECT_EQ(One[7], "edit 36.00");
   EXPECT_EQ(One[9], "after the box calculator");
