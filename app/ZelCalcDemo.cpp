@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 

@@ -24,7 +24,7 @@
 
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 #ifdef ZC_BENCH_APP

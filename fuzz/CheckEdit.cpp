@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/NumberModel.h"
 #include "fuzz/Targets.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 

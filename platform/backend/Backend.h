@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,8 +39,61 @@ enum class TBackendEventType : uint8_t {
   Wake,         // from Wake() or a headless script step: nothing to do but return to the loop
 };
 
-// Bits of Shift, the same as TShiftState's.
-constexpr uint8_t kShiftBit = 1, kAltBit = 2, kCtrlBit = 4, kLeftBit = 8, kRightBit = 16, kMiddleBit = 32;
+// A set of up to 32 enumeration values, the framework's "set of" type.
+template <typename E>
+struct TSet {
+  uint32_t Bits = 0;
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> L) {
+    for (E V : L) Bits |= 1u << unsigned(V);
+  }
+  // The set whose bit mask is B (as carried in a message parameter).
+  static constexpr TSet FromBits(uint32_t B) {
+    TSet R;
+    R.Bits = B;
+    return R;
+  }
+  constexpr bool Contains(E V) const { return Bits & (1u << unsigned(V)); }
+  constexpr TSet& Include(E V) { Bits |= 1u << unsigned(V); return *this; }
+  constexpr TSet& Exclude(E V) { Bits &= ~(1u << unsigned(V)); return *this; }
+  constexpr bool Empty() const { return Bits == 0; }
+  constexpr TSet operator+(TSet O) const { return FromBits(Bits | O.Bits); }
+  constexpr TSet operator-(TSet O) const { return FromBits(Bits & ~O.Bits); }
+  constexpr TSet operator*(TSet O) const { return FromBits(Bits & O.Bits); }
+  friend constexpr bool operator==(TSet, TSet) = default;
+};
+
+// Shift state items (bits of TShiftState) and the bits of an event's Shift made from them.
+enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };  // an event's Button
+constexpr uint8_t kShiftBit = 1 << ssShift, kAltBit = 1 << ssAlt, kCtrlBit = 1 << ssCtrl, kLeftBit = 1 << ssLeft,
+                  kRightBit = 1 << ssRight, kMiddleBit = 1 << ssMiddle;
+
+// Virtual-key codes: the one table the backends and the core share.
+constexpr uint16_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_BACK = 0x08, VK_TAB = 0x09,
+                   VK_CLEAR = 0x0C, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+                   VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21,
+                   VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
+                   VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+                   VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_NUMPAD1 = 0x61,
+                   VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SEPARATOR = 0x6C,
+                   VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F2 = 0x71,
+                   VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77,
+                   VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B, VK_NUMLOCK = 0x90,
+                   VK_SCROLL = 0x91;
+// Punctuation keys of a US layout (the OEM codes).
+constexpr uint16_t VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
+                   VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
+                   VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+
+// Mouse cursors.
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+                  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+                  crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
+                  crSizeAll = -22;
 
 struct TBackendEvent {
   TBackendEventType Type = TBackendEventType::None;
@@ -79,7 +134,7 @@ class IBackend {
   // Copies rectangle R (client coordinates) of the window's back buffer to the screen.
   virtual void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) = 0;
   virtual void SetInputFocus(TWindowId W) = 0;
-  virtual void SetCursor(TWindowId W, int16_t Cursor) = 0;
+  virtual void SetCursor(TWindowId W, TCursor Cursor) = 0;
 
   // Events. PollEvent never waits. WaitEvent waits up to TimeoutMs (-1: no limit) and returns
   // false when the time ran out. Wake makes a waiting WaitEvent return.
@@ -99,14 +154,28 @@ class IBackend {
   virtual void SetClipboardText(const std::string& Text) = 0;
 };
 
-// Thrown by a backend whose scripted input ran out while a loop waits for more (headless tests):
-// it leaves every loop and is never shown in a message box.
-class EHeadlessStarved : public std::runtime_error {
+// Thrown by a backend that ends every running loop at once (a scripted backend whose input ran
+// out): the loops let it through and it is never shown in a message box.
+class EBackendStop : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The installed backend. Without one, a null backend (no windows, starved at the first wait).
+// The installed backend. Without one, a null backend (no windows; its first wait throws
+// EBackendStop).
 IBackend& Backend();
 // Installs B (taking ownership) and returns the previous one; nullptr puts the null one back.
 std::unique_ptr<IBackend> SetBackend(std::unique_ptr<IBackend> B);
+
+// The program above the backend, as a scripted backend needs it: run the loop over what is
+// queued, and drop every form before a new script starts. The application registers itself.
+class IBackendClient {
+ public:
+  virtual ~IBackendClient() = default;
+  // Handles every pending event, then paints and presents; never waits.
+  virtual void ProcessMessages() = 0;
+  // Frees every form and puts the program back to its starting state.
+  virtual void Reset() = 0;
+};
+void SetBackendClient(IBackendClient* C);
+IBackendClient* BackendClient();

@@ -7,32 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Backend.h"
 #include "platform/sysutils/SysUtils.h"
-
-// ---------------------------------------------------------------------------------------------
-// A set of up to 32 enumeration values, the framework's "set of" type.
-template <typename E>
-struct TSet {
-  uint32_t Bits = 0;
-  constexpr TSet() = default;
-  constexpr TSet(std::initializer_list<E> L) {
-    for (E V : L) Bits |= 1u << unsigned(V);
-  }
-  // The set whose bit mask is B (as carried in a message parameter).
-  static constexpr TSet FromBits(uint32_t B) {
-    TSet R;
-    R.Bits = B;
-    return R;
-  }
-  constexpr bool Contains(E V) const { return Bits & (1u << unsigned(V)); }
-  constexpr TSet& Include(E V) { Bits |= 1u << unsigned(V); return *this; }
-  constexpr TSet& Exclude(E V) { Bits &= ~(1u << unsigned(V)); return *this; }
-  constexpr bool Empty() const { return Bits == 0; }
-  constexpr TSet operator+(TSet O) const { return FromBits(Bits | O.Bits); }
-  constexpr TSet operator-(TSet O) const { return FromBits(Bits & ~O.Bits); }
-  constexpr TSet operator*(TSet O) const { return FromBits(Bits & O.Bits); }
-  friend constexpr bool operator==(TSet, TSet) = default;
-};
 
 // ---------------------------------------------------------------------------------------------
 class TObject {
@@ -197,26 +173,10 @@ constexpr int32_t HiWordSigned(intptr_t L) { return int16_t(uint16_t(uint32_t(L)
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard and mouse.
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateItem>;
-
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
-
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
-
-// Virtual-key codes.
-constexpr uint16_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_BACK = 0x08, VK_TAB = 0x09,
-                   VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13,
-                   VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-                   VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-                   VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69,
-                   VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SEPARATOR = 0x6C, VK_SUBTRACT = 0x6D,
-                   VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72,
-                   VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78,
-                   VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
 
 // The control character a key-down makes by itself (Enter 13, Escape 27, Backspace 8, Tab 9,
 // Ctrl+letter 1-26), 0 for keys whose character comes as text input or that make none.
@@ -230,13 +190,6 @@ enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
-                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
-                  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
-                  crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
-                  crSizeAll = -22;
 
 // MessageBeep types.
 constexpr uint32_t MB_OK = 0x00, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,

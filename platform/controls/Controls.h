@@ -148,6 +148,9 @@ class TControl : public TComponent {
   // does nothing.
   TCanvas& Canvas();
   virtual void Paint();
+  // Paints the part of the control inside Area (top-level client coordinates) with its canvas
+  // clipped to Area. The parent calls it for each child it paints.
+  virtual void PaintArea(const TRect& Area);
 
   bool MouseCapture() const;
   void SetMouseCapture(bool V);
@@ -179,11 +182,20 @@ class TControl : public TComponent {
   // Colour, font, Ctl3D and hint inheritance from the parent.
   virtual void ParentChanged();
   void FontChanged();
-  // Extra clip for the paint in progress (set by the form around Paint), in top-level coords.
+  // Marks the control as painting Area (top-level client coordinates) for one scope: its canvas
+  // is clipped to Area meanwhile. Ends quietly when the control is freed inside the scope.
+  class TPaintingScope {
+   public:
+    TPaintingScope(TControl& C, const TRect& Area);
+    ~TPaintingScope();
+    TPaintingScope(const TPaintingScope&) = delete;
+    TPaintingScope& operator=(const TPaintingScope&) = delete;
+
+   private:
+    TObjectGuard FGuard;
+  };
+  // The parent links its children (FParent, FAlign) itself.
   friend class TWinControl;
-  friend class TCustomForm;
-  bool FPainting = false;
-  TRect FPaintClip;
 
   std::string FText;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -204,6 +216,10 @@ class TControl : public TComponent {
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TCanvas> FCanvas;
   bool FSettingParentFont = false;
+
+ private:
+  bool FPainting = false;
+  TRect FPaintClip;  // extra clip of the paint in progress, in top-level coordinates
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -284,6 +300,8 @@ class TWinControl : public TControl {
   TRect ClientArea() const override;
   // Draws the border (sunken 3-D or flat) into the outer rectangle; for subclasses' Paint.
   void PaintBorder();
+  // Fills the background in the control's colour, runs Paint, then paints the children.
+  void PaintArea(const TRect& Area) override;
 
   void AlignControls();
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
@@ -313,8 +331,11 @@ class TWinControl : public TControl {
   // Creates windows of the children once this one exists.
   void CreateChildHandles();
   void ParentChanged() override;
+  // Paints the children that touch Area (top-level client coordinates) in z-order, graphic
+  // controls first and windowed ones over them, each with its own clip and origin.
+  void PaintControls(const TRect& Area);
+  // Children reorder themselves in FControls (BringToFront, SendToBack).
   friend class TControl;
-  friend class TCustomForm;
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   uintptr_t FHandle = 0;
@@ -351,6 +372,8 @@ TWinControl* GetParentTopLevel(const TControl* C);
 // clock, by the message loop. Setting an existing Id restarts it. Freed controls lose theirs.
 void SetTimer(TControl* Target, uint32_t Id, uint32_t IntervalMs);
 void KillTimer(TControl* Target, uint32_t Id);
+// Every timer of Target (a control being freed).
+void KillTimers(TControl* Target);
 // For the message loop: sends every due WM_TIMER; ms until the next one (-1 when none).
 void ProcessTimers();
 int32_t MsUntilNextTimer();

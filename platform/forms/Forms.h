@@ -73,6 +73,9 @@ class TCustomForm : public TWinControl {
   // Fires OnCreate; subclasses call it at the end of their constructor.
   void DoCreate();
 
+  // The window system moved the window's client area to screen point ClientX, ClientY: the
+  // form's position follows without moving the window again.
+  void WindowMoved(int32_t ClientX, int32_t ClientY);
   // Window of the backend (0 while the form has none).
   TWindowId WindowId() const { return FWindow; }
   const TBitmap& BackBufferBitmap() const { return FBuffer; }
@@ -125,8 +128,6 @@ class TCustomForm : public TWinControl {
 
  private:
   friend class TApplication;
-  void PaintControl(TControl* C, const TRect& Area);
-  void PaintChildren(TWinControl* W, const TRect& Area);
   void ResizeBuffer();
   void SendFocusChange(TWinControl* Old, TWinControl* New);
   // The control that keys go to: the active control when it can take the focus, else none.
@@ -158,7 +159,7 @@ class TForm : public TCustomForm {
 TCustomForm* GetParentForm(const TControl* C);
 
 // ---------------------------------------------------------------------------------------------
-class TApplication : public TComponent {
+class TApplication : public TComponent, public IBackendClient {
  public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
@@ -176,14 +177,14 @@ class TApplication : public TComponent {
   // Shows the main form and runs the loop until it closes or Terminate is called.
   void Run();
   // Handles every pending message, then paints and presents; never waits.
-  void ProcessMessages();
+  void ProcessMessages() override;
   // Waits for one message (or a timer), handles it; paints and presents when idle.
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
   // Reports the exception being handled (call from a catch block): its message in a modal
-  // box captioned with the title. EHeadlessStarved is rethrown, never shown.
+  // box captioned with the title. EBackendStop is rethrown, never shown.
   void HandleException(TObject* Sender);
   void ShowException(const std::string& Message);
   // A modal message box with an OK button (Enter, Space and Escape close it). Returns IDOK.
@@ -201,7 +202,7 @@ class TApplication : public TComponent {
   std::function<void(TObject* Sender, const std::string& Message)> OnException;
 
   // Frees every form and puts the application back to its starting state (tests).
-  void Reset();
+  void Reset() override;
   // What the loop does when the queue is empty: frees released forms, paints what is invalid.
   void Idle();
 

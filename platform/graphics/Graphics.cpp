@@ -227,7 +227,7 @@ void TCanvas::Draw(int32_t X, int32_t Y, const TBitmap& Bitmap) {
   DrawSurface(X, Y, Bitmap.Surface(), {0, 0, Bitmap.Width(), Bitmap.Height()});
 }
 
-void TCanvas::DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect) {
+void TCanvas::DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect) {
   TRect Src;
   const int32_t SK = std::max(Source.Scale, 1);
   if (!FTarget.Pixels || !Source.Pixels ||
@@ -342,7 +342,7 @@ void TBitmap::Assign(const TBitmap& Source) {
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }
 
-bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName) {
+bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName) {
   if (!S.Pixels || S.Width <= 0 || S.Height <= 0) {
     errno = EINVAL;
     return false;

@@ -114,6 +114,18 @@ struct TSurface {
   int32_t LogicalHeight() const { return Height / Scale; }
 };
 
+// Read-only view of pixels (a const bitmap's); any TSurface reads as one.
+struct TConstSurface {
+  const uint32_t* Pixels = nullptr;
+  int32_t Width = 0, Height = 0;
+  int32_t Stride = 0;
+  int32_t Scale = 1;
+  TConstSurface() = default;
+  TConstSurface(const uint32_t* P, int32_t W, int32_t H, int32_t S, int32_t K = 1)
+      : Pixels(P), Width(W), Height(H), Stride(S), Scale(K) {}
+  TConstSurface(const TSurface& S) : Pixels(S.Pixels), Width(S.Width), Height(S.Height), Stride(S.Stride), Scale(S.Scale) {}
+};
+
 inline uint32_t ColorToPixel(TColor C) {
   C = ColorToRGB(C);
   return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
@@ -219,7 +231,7 @@ class TCanvas {
   // Copies the Source rectangle (in Source's logical pixels) of any surface with its top-left at
   // (X, Y); a source of another scale is resampled to the nearest pixel (a 1x source on a 2x
   // target: each pixel becomes a 2 x 2 block).
-  void DrawSurface(int32_t X, int32_t Y, const TSurface& Source, const TRect& SourceRect);
+  void DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect);
   // Explicit 0x00BBGGRR of the logical pixel (its top-left device pixel); -1 outside the surface.
   TColor Pixels(int32_t X, int32_t Y) const;
   void SetPixels(int32_t X, int32_t Y, TColor Color);
@@ -269,9 +281,7 @@ class TBitmap {
   void Assign(const TBitmap& Source);  // copies size, scale and pixels
   TCanvas& Canvas() { return *FCanvas; }
   TSurface Surface() { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
-  TSurface Surface() const {
-    return {const_cast<uint32_t*>(FPixels.data()), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale};
-  }
+  TConstSurface Surface() const { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
@@ -282,7 +292,7 @@ class TBitmap {
 };
 
 // Writes any surface as a PNG (a form's back buffer, a screen).
-bool SaveSurfaceToPNG(const TSurface& S, const std::string& FileName);
+bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName);
 
 // Draws Width nested one-pixel rings, outermost first, and shrinks Rect by Width on every side.
 void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width);

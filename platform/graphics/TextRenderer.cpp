@@ -221,8 +221,8 @@ TTextRenderer& TTextRenderer::Instance() {
   return Renderer;
 }
 
-TTextRenderer::TTextRenderer() : FImpl(new TImpl) {}
-TTextRenderer::~TTextRenderer() { delete FImpl; }
+TTextRenderer::TTextRenderer() : FImpl(std::make_unique<TImpl>()) {}
+TTextRenderer::~TTextRenderer() = default;
 
 TSizedFace* TTextRenderer::Resolve(const TFont& Font, int32_t Scale) { return FImpl->Resolve(Font, Scale); }
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Graphics.h"
@@ -44,7 +45,7 @@ class TTextRenderer {
  private:
   TTextRenderer();
   struct TImpl;
-  TImpl* FImpl;
+  std::unique_ptr<TImpl> FImpl;
 };
 
 // Windows-1252 byte to Unicode code point.

@@ -7,7 +7,7 @@
 
 #include "app/Unit1.h"
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/DemoFixture.h"
 

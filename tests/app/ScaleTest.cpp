@@ -9,9 +9,9 @@
 #include "app/Unit1.h"
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/sysutils/SysUtils.h"
+#include "tests/support/HeadlessScript.h"
 #include "tests/support/SeparatorGuard.h"
 
 namespace {

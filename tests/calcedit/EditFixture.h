@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calcedit/ZelCalcEdit.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 

@@ -20,7 +20,7 @@
 
 #include "app/Unit1.h"
 #include "fuzz/NumberModel.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/DemoFixture.h"
 

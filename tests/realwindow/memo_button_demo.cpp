@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/controls/Edits.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"

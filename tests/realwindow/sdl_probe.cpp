@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/Backend.h"
-#include "platform/backend/SdlInput.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 TEST(SdlInput, KeysMapToVirtualKeys) {
   struct Case {

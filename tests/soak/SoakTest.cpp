@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/DemoFixture.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "tests/support/SeparatorGuard.h"
 
 class DemoTest : public ::testing::Test {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/forms/Forms.h"
 
 class HeadlessTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "calc/CalcEngine.h"
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 #include "platform/controls/ExtCtrls.h"
 
 inline void PrintTo(const TRect& R, std::ostream* Os) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "labelpack/ZelLabelPack.h"
-#include "platform/backend/Headless.h"
+#include "tests/support/HeadlessScript.h"
 
 struct TDrawCall {
   std::string Text;
@@ -57,7 +57,7 @@ class LabelTest : public ::testing::Test {
 
   // What the form's back buffer holds now (drawing outside painting lands there at once).
   TColor At(int32_t X, int32_t Y) const {
-    const TSurface S = Form->BackBufferBitmap().Surface();
+    const TConstSurface S = Form->BackBufferBitmap().Surface();
     if (X < 0 || Y < 0 || X >= S.Width || Y >= S.Height) return -1;
     return PixelToColor(S.Pixels[Y * S.Stride + X]);
   }

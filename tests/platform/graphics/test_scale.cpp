@@ -28,7 +28,7 @@ struct TBoth {
   }
   std::vector<std::string> Mismatches() const {
     std::vector<std::string> Bad;
-    const TSurface S1 = One.Surface(), S2 = Two.Surface();
+    const TConstSurface S1 = One.Surface(), S2 = Two.Surface();
     for (int32_t Y = 0; Y < 10; ++Y)
       for (int32_t X = 0; X < 12; ++X)
         for (int32_t K = 0; K < 4; ++K)
@@ -102,7 +102,7 @@ TEST(ScaledCanvas, TextKeepsItsLogicalLayoutAndIsDrawnFromTheLargerFont) {
     Calc[I] = Rect(0, 0, 0, 0);
     DrawText(C, "Ok 12", Calc[I], DT_CALCRECT | DT_SINGLELINE);
     EXPECT_EQ(C.TextWidth("Ok 12"), One.Canvas().TextWidth("Ok 12"));
-    const TSurface S = B.Surface();
+    const TConstSurface S = B.Surface();
     for (int32_t P = 0; P < S.Height * S.Stride; ++P) Ink[I] += (S.Pixels[P] & 0xFF) < 128;
   }
   EXPECT_EQ(Calc[1], Calc[0]);

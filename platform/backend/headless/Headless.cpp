@@ -1,4 +1,4 @@
-#include "platform/backend/Headless.h"
+#include "platform/backend/headless/Headless.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@ THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale)
 THeadless::~THeadless() = default;
 
 THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale) {
-  Application->Reset();
+  if (IBackendClient* C = BackendClient()) C->Reset();
   auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight, Scale);
   THeadless& Ref = *B;
   SetBackend(std::move(B));
@@ -16,70 +16,39 @@ THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight, int32_t
 
 // ---------------------------------------------------------------------------------------------
 // Script.
-void THeadless::PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift) {
+void THeadless::PostMouse(TBackendEventType T, TPointSource Where, TMouseButton Button, TShiftState Shift) {
   FQueue.push_back({[this, T, Where = std::move(Where), Button, Shift](TBackendEvent& E) {
     TPoint P;
     if (!Where(P)) return false;
     if (!ToWindow(P, E)) return false;
     E.Type = T;
-    E.Button = Button;
-    uint8_t Bit = Button == 0 ? kLeftBit : Button == 1 ? kRightBit : kMiddleBit;
+    E.Button = uint8_t(Button);
+    uint8_t Bit = Button == mbLeft ? kLeftBit : Button == mbRight ? kRightBit : kMiddleBit;
     if (T == TBackendEventType::MouseDown) FButtons |= Bit;
     if (T == TBackendEventType::MouseUp) FButtons &= uint8_t(~Bit);
-    E.Shift = uint8_t(Shift | FButtons);
+    E.Shift = uint8_t(Shift.Bits | FButtons);
     return true;
   }});
 }
 
-std::function<bool(TPoint&)> THeadless::ControlPoint(TControl* C, TPoint Offset) {
-  auto G = std::make_shared<TObjectGuard>(C);
-  return [G, Offset, S = FScale](TPoint& P) {
-    if (!G->Alive()) return false;
-    auto* Ctl = static_cast<TControl*>(G->Get());
-    TPoint O = Offset;
-    if (O.X < 0 || O.Y < 0) O = {Ctl->Width() / 2, Ctl->Height() / 2};
-    // Offsets are from the outer top-left; the client origin sits inside a border.
-    TRect A = Ctl->ClientArea();
-    P = Ctl->ClientToScreen({O.X - A.Left, O.Y - A.Top});
-    P = {P.X * S, P.Y * S};  // the logical pixel's top-left device pixel
-    return true;
-  };
-}
-
-static uint8_t MouseButtonIndex(TMouseButton B) { return B == mbLeft ? 0 : B == mbRight ? 1 : 2; }
-
-static std::function<bool(TPoint&)> FixedPoint(TPoint S) {
+static THeadless::TPointSource FixedPoint(TPoint S) {
   return [S](TPoint& P) {
     P = S;
     return true;
   };
 }
 
-void THeadless::MouseMove(TPoint S) { PushMouse(TBackendEventType::MouseMove, FixedPoint(S), 0, 0); }
+void THeadless::MouseMove(TPoint S) { PostMouse(TBackendEventType::MouseMove, FixedPoint(S)); }
 void THeadless::MouseDown(TPoint S, TMouseButton B, TShiftState Shift) {
-  PushMouse(TBackendEventType::MouseDown, FixedPoint(S), MouseButtonIndex(B), uint8_t(Shift.Bits));
+  PostMouse(TBackendEventType::MouseDown, FixedPoint(S), B, Shift);
 }
 void THeadless::MouseUp(TPoint S, TMouseButton B, TShiftState Shift) {
-  PushMouse(TBackendEventType::MouseUp, FixedPoint(S), MouseButtonIndex(B), uint8_t(Shift.Bits));
+  PostMouse(TBackendEventType::MouseUp, FixedPoint(S), B, Shift);
 }
 void THeadless::Click(TPoint S, TMouseButton B) {
   MouseMove(S);
   MouseDown(S, B);
   MouseUp(S, B);
-}
-void THeadless::MouseMove(TControl* C, TPoint Offset) {
-  PushMouse(TBackendEventType::MouseMove, ControlPoint(C, Offset), 0, 0);
-}
-void THeadless::MouseDown(TControl* C, TMouseButton B, TPoint Offset) {
-  PushMouse(TBackendEventType::MouseDown, ControlPoint(C, Offset), MouseButtonIndex(B), 0);
-}
-void THeadless::MouseUp(TControl* C, TMouseButton B, TPoint Offset) {
-  PushMouse(TBackendEventType::MouseUp, ControlPoint(C, Offset), MouseButtonIndex(B), 0);
-}
-void THeadless::Click(TControl* C, TMouseButton B, TPoint Offset) {
-  MouseMove(C, Offset);
-  MouseDown(C, B, Offset);
-  MouseUp(C, B, Offset);
 }
 
 // Keyboard events go to the window that has the input focus when they are consumed.
@@ -137,10 +106,10 @@ void THeadless::Type(const std::string& Text) {
     else if (Ch == 27) K = VK_ESCAPE;
     else if (Ch == '*') K = VK_MULTIPLY;
     else if (Ch == '+') K = VK_ADD;
-    else if (Ch == '-') K = 0xBD;  // the minus key of the main block
+    else if (Ch == '-') K = VK_OEM_MINUS;  // the minus key of the main block
     else if (Ch == '/') K = VK_DIVIDE;
-    else if (Ch == '.') K = 0xBE;
-    else if (Ch == ',') K = 0xBC;
+    else if (Ch == '.') K = VK_OEM_PERIOD;
+    else if (Ch == ',') K = VK_OEM_COMMA;
     if (U < 32) {
       KeyDown(K, Shift);
       KeyUp(K, Shift);
@@ -170,12 +139,10 @@ void THeadless::PostAdvance(uint32_t Ms) {
   }});
 }
 
-void THeadless::CloseRequest(TCustomForm* F) {
-  auto G = std::make_shared<TObjectGuard>(F);
-  FQueue.push_back({[G](TBackendEvent& E) {
-    if (!G->Alive()) return false;
+void THeadless::PostClose(std::function<TWindowId()> Window) {
+  FQueue.push_back({[Window = std::move(Window)](TBackendEvent& E) {
     E.Type = TBackendEventType::Close;
-    E.Window = static_cast<TCustomForm*>(G->Get())->WindowId();
+    E.Window = Window();
     return E.Window != 0;
   }});
 }
@@ -188,7 +155,9 @@ void THeadless::PostRaw(const TBackendEvent& Raw) {
 }
 
 void THeadless::RunUntilIdle() {
-  do Application->ProcessMessages();
+  IBackendClient* C = BackendClient();
+  if (!C) return;
+  do C->ProcessMessages();
   while (!FQueue.empty());
 }
 
@@ -291,7 +260,7 @@ void THeadless::Present(TWindowId Id, const TSurface& B, const TRect& R) {
     std::copy(B.Pixels + Y * B.Stride + C.Left, B.Pixels + Y * B.Stride + C.Right, D.Pixels + Y * D.Stride + C.Left);
 }
 
-void THeadless::SetCursor(TWindowId Id, int16_t Cursor) {
+void THeadless::SetCursor(TWindowId Id, TCursor Cursor) {
   if (auto It = FWindows.find(Id); It != FWindows.end()) It->second.Cursor = Cursor;
 }
 
@@ -312,13 +281,12 @@ bool THeadless::ToWindow(TPoint S, TBackendEvent& E) const {
 
 // ---------------------------------------------------------------------------------------------
 // Reading.
-TColor THeadless::FormPixel(const TCustomForm* F, int32_t X, int32_t Y) const {
-  if (!F) return -1;
-  auto It = FWindows.find(F->WindowId());
+TColor THeadless::WindowPixel(TWindowId W, int32_t X, int32_t Y) const {
+  auto It = FWindows.find(W);
   if (It == FWindows.end() || !It->second.Visible) return -1;
   const TBitmap& P = It->second.Pixels;
   if (X < 0 || Y < 0 || X >= P.Width() || Y >= P.Height()) return -1;
-  TSurface S = P.Surface();
+  TConstSurface S = P.Surface();
   return PixelToColor(S.Pixels[Y * S.Stride + X]);
 }
 
@@ -343,7 +311,7 @@ void THeadless::ComposeScreen(TBitmap& Out) const {
            ColorToPixel(clBtnFace));
       Fill(Rect(O.X, W.Params.Top + F, O.X + W.Params.ClientWidth, O.Y - FScale), ColorToPixel(clActiveCaption));
     }
-    TSurface S = W.Pixels.Surface();
+    TConstSurface S = W.Pixels.Surface();
     TRect C;  // screen rectangle of the client area that is on the screen
     if (!IntersectRect(C, Bounds(O.X, O.Y, S.Width, S.Height), Rect(0, 0, D.Width, D.Height))) continue;
     for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {
@@ -366,10 +334,9 @@ bool THeadless::SaveScreenPNG(const std::string& FileName) const {
   return B.SaveToPNG(FileName);
 }
 
-int16_t THeadless::CursorOf(const TCustomForm* F) const {
-  if (!F) return 0;
-  auto It = FWindows.find(F->WindowId());
-  return It == FWindows.end() ? int16_t(0) : It->second.Cursor;
+TCursor THeadless::WindowCursor(TWindowId W) const {
+  auto It = FWindows.find(W);
+  return It == FWindows.end() ? crDefault : It->second.Cursor;
 }
 
 bool THeadless::WindowVisible(TWindowId Id) const {

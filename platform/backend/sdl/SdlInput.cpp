@@ -1,4 +1,4 @@
-#include "platform/backend/SdlInput.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 #include <SDL.h>
 
@@ -38,60 +38,60 @@ void AppendUtf8(std::string& Out, uint32_t C) {
 uint16_t SdlKeyToVK(int32_t Sym, uint16_t Mod) {
   if (Sym >= SDLK_a && Sym <= SDLK_z) return uint16_t('A' + (Sym - SDLK_a));
   if (Sym >= SDLK_0 && Sym <= SDLK_9) return uint16_t('0' + (Sym - SDLK_0));
-  if (Sym >= SDLK_F1 && Sym <= SDLK_F12) return uint16_t(0x70 + (Sym - SDLK_F1));
+  if (Sym >= SDLK_F1 && Sym <= SDLK_F12) return uint16_t(VK_F1 + (Sym - SDLK_F1));
   const bool NumLock = (Mod & KMOD_NUM) != 0;
   if (Sym >= SDLK_KP_1 && Sym <= SDLK_KP_9) {
-    if (NumLock) return uint16_t(0x61 + (Sym - SDLK_KP_1));
-    // End Down PgDn / Left Clear Right / Home Up PgUp
-    static constexpr uint16_t Nav[9] = {0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21};
+    if (NumLock) return uint16_t(VK_NUMPAD1 + (Sym - SDLK_KP_1));
+    static constexpr uint16_t Nav[9] = {VK_END,  VK_DOWN,  VK_NEXT, VK_LEFT, VK_CLEAR,
+                                        VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR};
     return Nav[Sym - SDLK_KP_1];
   }
   switch (Sym) {
-    case SDLK_KP_0: return NumLock ? 0x60 : 0x2D;
-    case SDLK_KP_PERIOD: return NumLock ? 0x6E : 0x2E;
-    case SDLK_KP_MULTIPLY: return 0x6A;
-    case SDLK_KP_PLUS: return 0x6B;
-    case SDLK_KP_MINUS: return 0x6D;
-    case SDLK_KP_DIVIDE: return 0x6F;
-    case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: return 0x0D;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_CAPSLOCK: return 0x14;
-    case SDLK_PRINTSCREEN: return 0x2C;
-    case SDLK_LGUI: return 0x5B;
-    case SDLK_RGUI: return 0x5C;
-    case SDLK_APPLICATION: return 0x5D;
-    case SDLK_NUMLOCKCLEAR: return 0x90;
-    case SDLK_SCROLLLOCK: return 0x91;
-    // US-layout punctuation keys (the OEM codes).
-    case SDLK_SEMICOLON: return 0xBA;
-    case SDLK_EQUALS: return 0xBB;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_SLASH: return 0xBF;
-    case SDLK_BACKQUOTE: return 0xC0;
-    case SDLK_LEFTBRACKET: return 0xDB;
-    case SDLK_BACKSLASH: return 0xDC;
-    case SDLK_RIGHTBRACKET: return 0xDD;
-    case SDLK_QUOTE: return 0xDE;
+    case SDLK_KP_0: return NumLock ? VK_NUMPAD0 : VK_INSERT;
+    case SDLK_KP_PERIOD: return NumLock ? VK_DECIMAL : VK_DELETE;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_LGUI: return VK_LWIN;
+    case SDLK_RGUI: return VK_RWIN;
+    case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    // US-layout punctuation keys.
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
     default: return 0;
   }
 }

@@ -1,4 +1,4 @@
-#include "platform/backend/SdlBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
 
@@ -8,9 +8,8 @@
 #include <fstream>
 
 #include "platform/backend/DeviceScale.h"
-#include "platform/backend/SdlInput.h"
-#include "platform/backend/SdlX11.h"
-#include "platform/controls/Classes.h"
+#include "platform/backend/sdl/SdlInput.h"
+#include "platform/backend/sdl/SdlX11.h"
 
 TSdlBackend::TSdlBackend() {
   // Software presenting through the window surface: with acceleration SDL would load an OpenGL
@@ -170,14 +169,14 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   if (Win && Win->Visible) SDL_SetWindowInputFocus(Win->Handle);
 }
 
-void TSdlBackend::SetCursor(TWindowId W, int16_t Cursor) {
+void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {
   TWindow* Win = Find(W);
   if (!Win) return;
   Win->Cursor = Cursor;
   if (SDL_GetMouseFocus() == Win->Handle) ApplyCursor(Cursor);
 }
 
-void TSdlBackend::ApplyCursor(int16_t Cursor) {
+void TSdlBackend::ApplyCursor(TCursor Cursor) {
   if (Cursor == crNone) {
     SDL_ShowCursor(SDL_DISABLE);
     return;

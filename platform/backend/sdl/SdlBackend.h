@@ -39,7 +39,7 @@ class TSdlBackend : public IBackend {
   TPoint ClientOrigin(TWindowId W) override;
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
   void SetInputFocus(TWindowId W) override;
-  void SetCursor(TWindowId W, int16_t Cursor) override;
+  void SetCursor(TWindowId W, TCursor Cursor) override;
 
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
@@ -64,7 +64,7 @@ class TSdlBackend : public IBackend {
     bool Visible = false;
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
-    int16_t Cursor = 0;
+    TCursor Cursor = crDefault;
   };
   TWindow* Find(TWindowId W);
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
@@ -72,7 +72,7 @@ class TSdlBackend : public IBackend {
   // Turns one SDL event into zero or more queued backend events.
   void Translate(const SDL_Event& Ev);
   void Push(TBackendEvent E);
-  void ApplyCursor(int16_t Cursor);
+  void ApplyCursor(TCursor Cursor);
   bool PopPending(TBackendEvent& E);
 
   std::map<TWindowId, TWindow> FWindows;

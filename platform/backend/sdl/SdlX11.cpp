@@ -1,4 +1,4 @@
-#include "platform/backend/SdlX11.h"
+#include "platform/backend/sdl/SdlX11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

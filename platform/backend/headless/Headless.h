@@ -5,6 +5,7 @@
 //   auto F = std::make_unique<TMyForm>(nullptr);
 //   F->Show();
 //   H.Click(F->Button1);                        // queued: move, press, release at its centre
+//                                               // (aimed at controls: tests/support/HeadlessScript.h)
 //   H.Key(VK_F4);                               // key-down, key-press (when it makes one), key-up
 //   H.Type("12*3");                             // one Key per character
 //   H.Call([&] { EXPECT_EQ(..., ...); });       // runs inside whichever loop consumes it, which
@@ -31,26 +32,51 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
-#include "platform/forms/Forms.h"
+
+// Thrown when the script ran out while a loop waits for input: it leaves every loop to the test.
+class EHeadlessStarved : public EBackendStop {
+ public:
+  using EBackendStop::EBackendStop;
+};
 
 class THeadless : public IBackend {
  public:
   explicit THeadless(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768, int32_t Scale = 1);
   ~THeadless() override;
 
-  // Installs a new headless backend, resets the application and returns the backend.
+  // Installs a new headless backend, resets the program above it (the registered backend
+  // client: the application) and returns the backend.
   static THeadless& Install(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768, int32_t Scale = 1);
 
-  // ---- Script. Screen coordinates; a control's point is found when the event is consumed
-  // (Offset from its top-left, default its centre); events for a freed control are dropped.
+  // ---- Script. Screen coordinates, or a point found when the event is consumed (false: its
+  // target is gone and the event is dropped).
+  using TPointSource = std::function<bool(TPoint& ScreenPos)>;
   void MouseMove(TPoint ScreenPos);
   void MouseDown(TPoint ScreenPos, TMouseButton Button = mbLeft, TShiftState Shift = {});
   void MouseUp(TPoint ScreenPos, TMouseButton Button = mbLeft, TShiftState Shift = {});
   void Click(TPoint ScreenPos, TMouseButton Button = mbLeft);
-  void MouseMove(TControl* C, TPoint Offset = {-1, -1});
-  void MouseDown(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
-  void MouseUp(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
-  void Click(TControl* C, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1});
+  void PostMouse(TBackendEventType Type, TPointSource Where, TMouseButton Button = mbLeft, TShiftState Shift = {});
+  // Aimed at an object of the program (a control): its point comes from ScriptPoint(Target,
+  // Offset), which the test support declares for the objects it knows (Offset from the outer
+  // top-left, default the centre).
+  template <class T>
+  void MouseMove(T* Target, TPoint Offset = {-1, -1}) {
+    PostMouse(TBackendEventType::MouseMove, ScriptPoint(Target, Offset));
+  }
+  template <class T>
+  void MouseDown(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
+    PostMouse(TBackendEventType::MouseDown, ScriptPoint(Target, Offset), Button);
+  }
+  template <class T>
+  void MouseUp(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
+    PostMouse(TBackendEventType::MouseUp, ScriptPoint(Target, Offset), Button);
+  }
+  template <class T>
+  void Click(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
+    MouseMove(Target, Offset);
+    MouseDown(Target, Button, Offset);
+    MouseUp(Target, Button, Offset);
+  }
   void KeyDown(uint16_t Key, TShiftState Shift = {});
   void KeyUp(uint16_t Key, TShiftState Shift = {});
   void Char(char Ch);
@@ -61,18 +87,29 @@ class THeadless : public IBackend {
   void Type(const std::string& Text);
   void Call(std::function<void()> Fn);
   void PostAdvance(uint32_t Ms);
-  void CloseRequest(TCustomForm* F);
+  // A close request from the window Window() names when the step is consumed (0: dropped).
+  void PostClose(std::function<TWindowId()> Window);
+  // The same for a form: its window comes from ScriptWindow(F) (test support).
+  template <class T>
+  void CloseRequest(T* F) {
+    PostClose(ScriptWindow(F));
+  }
   // An event straight from a window (also for windows that no longer exist).
   void PostRaw(const TBackendEvent& E);
 
-  // Runs the loop until the queue is empty, then paints and presents.
+  // Runs the loop of the backend client until the queue is empty, then paints and presents.
   void RunUntilIdle();
   bool QueueEmpty() const { return FQueue.empty(); }
   void Advance(uint32_t Ms) { FClock += Ms; }
 
   // ---- Reading.
-  // Presented pixel of a form's client area (explicit colour), -1 outside or when hidden.
-  TColor FormPixel(const TCustomForm* F, int32_t X, int32_t Y) const;
+  // Presented pixel of a window's client area (explicit colour), -1 outside or when hidden.
+  TColor WindowPixel(TWindowId W, int32_t X, int32_t Y) const;
+  // The same for anything with a window (a form): F->WindowId().
+  template <class T>
+  TColor FormPixel(const T* F, int32_t X, int32_t Y) const {
+    return F ? WindowPixel(F->WindowId(), X, Y) : -1;
+  }
   // Pixel of the composed screen (desktop, then visible windows bottom to top).
   TColor ScreenPixel(int32_t X, int32_t Y) const;
   void ComposeScreen(TBitmap& Out) const;
@@ -91,7 +128,11 @@ class THeadless : public IBackend {
   }
   // False: a sleep records its length only, without a picture of the screen (long runs).
   bool RecordSleepScreens = true;
-  int16_t CursorOf(const TCustomForm* F) const;
+  TCursor WindowCursor(TWindowId W) const;
+  template <class T>
+  TCursor CursorOf(const T* F) const {
+    return F ? WindowCursor(F->WindowId()) : crDefault;
+  }
   bool WindowVisible(TWindowId W) const;
   TWindowId FocusWindow() const { return FFocus; }
   static constexpr TColor DesktopColor = 0x808000;
@@ -106,7 +147,7 @@ class THeadless : public IBackend {
   TPoint ClientOrigin(TWindowId W) override;
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
   void SetInputFocus(TWindowId W) override { FFocus = W; }
-  void SetCursor(TWindowId W, int16_t Cursor) override;
+  void SetCursor(TWindowId W, TCursor Cursor) override;
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override {}
@@ -122,18 +163,16 @@ class THeadless : public IBackend {
   struct TWindow {
     TWindowParams Params;
     bool Visible = false;
-    int16_t Cursor = 0;
+    TCursor Cursor = crDefault;
     TBitmap Pixels;  // presented client area
   };
   // A queued step: makes at most one event when consumed.
   struct TStep {
     std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver (a dropped event)
   };
-  void PushMouse(TBackendEventType T, std::function<bool(TPoint&)> Where, uint8_t Button, uint8_t Shift);
   void PushKey(TBackendEventType T, uint16_t Key, TShiftState Shift, char Ch);
   bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;
   TPoint OriginOf(const TWindow& W) const;
-  std::function<bool(TPoint&)> ControlPoint(TControl* C, TPoint Offset);
 
   int32_t FScreenW, FScreenH, FScale;
   std::map<TWindowId, TWindow> FWindows;

@@ -1,0 +1,6 @@
+// Clipboard text, through the backend.
+#include "platform/controls/Controls.h"
+
+std::string ClipboardText() { return Backend().ClipboardText(); }
+
+void SetClipboardText(const std::string& S) { Backend().SetClipboardText(S); }

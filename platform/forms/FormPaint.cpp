@@ -1,0 +1,81 @@
+// A form's back buffer: the invalid region, painting it (the form, then its controls) and
+// presenting what was drawn.
+#include "platform/forms/Forms.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/DevicePixels.h"
+#include "platform/forms/FormList.h"
+
+void TCustomForm::ResizeBuffer() {
+  int32_t W = std::max(0, ClientWidth()), H = std::max(0, ClientHeight());
+  if (FBuffer.Width() == W && FBuffer.Height() == H && FBuffer.Scale() == DeviceScale()) return;
+  FBuffer.SetScale(DeviceScale());
+  FBuffer.SetSize(W, H);
+  FInvalid.clear();
+  FDrawn = {};
+  InvalidateArea(Rect(0, 0, W, H));
+}
+
+void TCustomForm::InvalidateArea(const TRect& Area) {
+  TRect R = Intersect(Area, Rect(0, 0, FBuffer.Width(), FBuffer.Height()));
+  if (R.IsEmpty()) return;
+  // Merge with every rectangle it touches; keep a short list.
+  bool Merged = true;
+  while (Merged) {
+    Merged = false;
+    for (size_t I = 0; I < FInvalid.size(); ++I) {
+      TRect Grown = FInvalid[I];
+      InflateRect(Grown, 1, 1);
+      TRect Tmp;
+      if (IntersectRect(Tmp, Grown, R)) {
+        R = UnionRect(R, FInvalid[I]);
+        FInvalid.erase(FInvalid.begin() + long(I));
+        Merged = true;
+        break;
+      }
+    }
+  }
+  FInvalid.push_back(R);
+  if (FInvalid.size() > 8) {
+    TRect U = FInvalid[0];
+    for (const TRect& X : FInvalid) U = UnionRect(U, X);
+    FInvalid = {U};
+  }
+}
+
+void TCustomForm::MarkDrawn(const TRect& R) { FDrawn = FDrawn.IsEmpty() ? R : UnionRect(FDrawn, R); }
+
+void TCustomForm::Present() {
+  if (!FWindow || !FVisible || FDrawn.IsEmpty()) return;
+  TRect R = Intersect(FDrawn, Rect(0, 0, FBuffer.Width(), FBuffer.Height()));
+  FDrawn = {};
+  if (!R.IsEmpty()) Backend().Present(FWindow, FBuffer.Surface(), ToDevice(R, FBuffer.Scale()));
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintNow() {
+  if (!FWindow || !FVisible) return;
+  std::vector<TRect> Areas;
+  Areas.swap(FInvalid);
+  TObjectGuard G(this);
+  for (const TRect& R : Areas) {
+    {
+      TPaintingScope Scope(*this, R);
+      TCanvas& C = Canvas();
+      C.Brush.Style = bsSolid;
+      C.Brush.Color = FColor;
+      C.FillRect(R);
+      Paint();
+      if (!G.Alive()) return;
+    }
+    PaintControls(R);
+    if (!G.Alive()) return;
+    MarkDrawn(R);
+  }
+  Present();
+}

@@ -1,0 +1,61 @@
+// Modal forms: ShowModal disables the other forms and runs a nested loop until a result.
+#include "platform/forms/Forms.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/forms/FormList.h"
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || !FEnabled || FFormState.Contains(fsModal))
+    throw EInvalidOperation("Cannot make a visible window modal");
+  ReleaseCapture();
+  TCustomForm* Previous = Application->ActiveForm();
+  std::vector<std::unique_ptr<TObjectGuard>> Disabled;
+  for (TCustomForm* F : AllForms())
+    if (F != this && !F->FDisabledByModal) {
+      F->FDisabledByModal = true;
+      Disabled.push_back(std::make_unique<TObjectGuard>(F));
+    }
+  auto PrevGuard = std::make_unique<TObjectGuard>(Previous);
+  TObjectGuard G(this);
+  FFormState.Include(fsModal);
+  FModalResult = mrNone;
+  Application->PushModal(this);
+  // Undone however the loop ends (a result, an exception leaving it, the form freed).
+  struct TRestore {
+    TCustomForm* Self;
+    TObjectGuard& G;
+    std::vector<std::unique_ptr<TObjectGuard>>& Disabled;
+    std::unique_ptr<TObjectGuard>& Prev;
+    ~TRestore() {
+      if (G.Alive()) {
+        Self->FFormState.Exclude(fsModal);
+        Application->PopModal(Self);
+      }
+      for (auto& D : Disabled)
+        if (D->Alive()) static_cast<TCustomForm*>(D->Get())->FDisabledByModal = false;
+      if (G.Alive()) Self->Hide();
+      if (Prev->Alive()) {
+        auto* P = static_cast<TCustomForm*>(Prev->Get());
+        if (P->Visible()) Application->SetActiveForm(P);
+      }
+    }
+  } Restore{this, G, Disabled, PrevGuard};
+
+  Show();
+  if (G.Alive() && FWindow && Previous && Previous->WindowId()) Backend().SetTransientFor(FWindow, Previous->WindowId());
+  while (G.Alive()) {
+    Application->HandleMessage();
+    if (!G.Alive()) break;
+    if (Application->Terminated()) FModalResult = mrCancel;
+    if (FModalResult != mrNone) {
+      TCloseAction Action = caHide;
+      if (OnClose) OnClose(this, Action);
+      if (!G.Alive()) break;
+      if (Action == caNone) FModalResult = mrNone;
+      else break;
+    }
+  }
+  return G.Alive() ? FModalResult : mrCancel;
+}
