@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
@@ -31,6 +32,43 @@ TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, i
   if (ScreenHeight - 20 < FormHeight + Y) Y = ScreenHeight - FormHeight - 20;
   return {X, Y};
 }
+
+namespace {
+
+// A text whose digits stand in groups as a grouping mask writes them - one to three digits, then
+// three after each ThousandSeparator, then optionally DecimalSeparator and more digits; other
+// characters aside - without its group separators. Nothing for any other text.
+std::optional<std::string> Ungrouped(const std::string& S) {
+  const char Group = ThousandSeparator, Sep = DecimalSeparator;
+  if (Group == Sep || (Group >= '0' && Group <= '9')) return std::nullopt;
+  int32_t Lead = 0;       // digits before the first group separator
+  int32_t Digits = -1;    // digits since the last group separator; -1 before the first
+  bool Fraction = false;  // after the decimal separator
+  std::string Out;
+  for (char C : S) {
+    const bool Digit = C >= '0' && C <= '9';
+    if (Fraction) {
+      if (C == Group || C == ',' || C == '.') return std::nullopt;
+    } else if (Digit) {
+      if (Digits < 0) ++Lead;
+      else if (++Digits > 3) return std::nullopt;
+    } else if (C == Group) {
+      if (Digits < 0 ? Lead < 1 || Lead > 3 : Digits != 3) return std::nullopt;
+      Digits = 0;
+      continue;
+    } else if (C == Sep) {
+      if (Digits != 3) return std::nullopt;
+      Fraction = true;
+    } else if (C == ',' || C == '.') {
+      return std::nullopt;
+    }
+    Out += C;
+  }
+  if (Digits != 3) return std::nullopt;
+  return Out;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TDateBtn
@@ -149,8 +187,25 @@ TZelCalcEdit::~TZelCalcEdit() {
 // ---------------------------------------------------------------------------------------------
 // Value and display
 
+// Two rules read the text:
+// - display rule: the edit's own display (the text ValueToText writes for Value) reads as the
+//   number it shows, whatever the mask does (grouping, exponent, sections without a sign, more
+//   decimals than DecimalPlaces), so a written Value survives its display, Enter and leaving;
+// - typed rule: any other text, typed or pasted.
 void TZelCalcEdit::TextToValue() {
-  const std::string& S = Text();
+  // Display rule.
+  const long double Shown = RoundToFormat(FDisplayFormat, FValue);
+  if (Text() == FormatFloat(FDisplayFormat, Shown)) {
+    FValue = Shown;
+    return;
+  }
+
+  // Typed rule: negative with a '-' or '(' anywhere; the digits and the first separator (',' and
+  // '.' both count as DecimalSeparator), everything else dropped. Where the mask groups digits, a
+  // text grouped the same way loses its group separators first.
+  std::optional<std::string> Plain;
+  if (FormatGroupsDigits(FDisplayFormat)) Plain = Ungrouped(Text());
+  const std::string& S = Plain ? *Plain : Text();
   const char Sep = DecimalSeparator;
   bool Negative = false;
   std::string Digits;
@@ -175,9 +230,12 @@ void TZelCalcEdit::TextToValue() {
   FValue = Negative ? -R : R;
 }
 
+// Shows Value through the mask and leaves Value as the number shown: a value the display rounds
+// becomes the rounded one, even when the text already showed it.
 void TZelCalcEdit::ValueToText() {
-  const std::string S = FormatFloat(FDisplayFormat, FValue);
-  if (S != Text()) SetText(S);  // reads S back through Change
+  const std::string S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, FValue));
+  if (S != Text()) SetText(S);  // Change reads S back by the display rule
+  else TextToValue();           // the same text: still read, so Value is the number shown
   Font().SetColor(FValue >= 0 ? FPositiveColor : FNegativeColor);
 }
 

@@ -81,9 +81,11 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   TColor NegativeColor() const { return FNegativeColor; }
   void SetNegativeColor(TColor V);
 
-  // Reads the text into Value; on a text that does not read, beeps and keeps Value.
+  // Reads the text into Value: the edit's own display as the number it shows, any other text by
+  // the typed rule; on a text that does not read, beeps and keeps Value.
   void TextToValue();
-  // Writes the formatted Value into the text (reading it back) and picks the font colour.
+  // Writes the formatted Value into the text, leaves Value as the number shown and picks the font
+  // colour.
   void ValueToText();
   // After Enter or an accepted calculation: all the text selected with AutoSelect, otherwise
   // the caret after the last character.

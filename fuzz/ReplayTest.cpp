@@ -114,7 +114,7 @@ std::vector<TTargetInfo> Targets() {
       {"calcengine", FuzzCalcEngine, EngineKeys(), 96},
   };
 #ifdef ZC_FUZZ_EDIT
-  V.push_back({"edit_read", FuzzEditRead, "0123456789.,-()e \n\x01\x02", 64});
+  V.push_back({"edit_read", FuzzEditRead, "0123456789.,-()e \n\x01\x02#;E+\"'", 64});
   V.push_back({"edit_keys", FuzzEditKeys, "0123456789.,-\x08\x0d\x01\x02\x03\x04 a", 96});
 #endif
   return V;

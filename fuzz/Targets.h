@@ -12,7 +12,8 @@ void FuzzStrToFloat(const uint8_t* Data, size_t Size);
 void FuzzFormatFloat(const uint8_t* Data, size_t Size);
 // Byte 0 the separator; every further byte one key (see CheckEngine.cpp for the mapping).
 void FuzzCalcEngine(const uint8_t* Data, size_t Size);
-// The edit's read-back of any text (separator, DecimalPlaces, a previous value, the text).
+// The edit's read-back of any text (separator, DecimalPlaces, a previous value, the text), then
+// value writes under the text taken as a display mask.
 void FuzzEditRead(const uint8_t* Data, size_t Size);
 // Typed keys at any caret and selection over a starting text.
 void FuzzEditKeys(const uint8_t* Data, size_t Size);

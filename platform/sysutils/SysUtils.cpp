@@ -277,12 +277,17 @@ struct TToken {
   std::string_view Text;     // tkLiteral
 };
 
-// Formats a non-negative value through one non-empty section.
-std::string FormatSection(std::string_view Section, long double Magnitude) {
-  std::vector<TToken> tokens;
-  long long intCount = 0, firstIntZero = -1, fracCount = 0, lastFracZero = 0;
-  bool point = false, thousands = false, scientific = false;
+// One section of a mask, read once: its tokens and what they ask of the digits.
+struct TSectionLayout {
+  std::vector<TToken> Tokens;
+  long long IntCount = 0, FirstIntZero = -1, FracCount = 0, LastFracZero = 0;
+  long long MinInt = 0;  // integer digits the '0' placeholders ask for
+  bool Point = false, Thousands = false, Scientific = false;
+};
 
+TSectionLayout ParseSection(std::string_view Section) {
+  TSectionLayout l;
+  std::vector<TToken>& tokens = l.Tokens;
   for (size_t i = 0; i < Section.size(); ++i) {
     const char c = Section[i];
     if (c == '"' || c == '\'') {
@@ -290,25 +295,25 @@ std::string FormatSection(std::string_view Section, long double Magnitude) {
       const size_t end = close == std::string_view::npos ? Section.size() : close;
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i + 1, end - i - 1)});
       i = end;
-    } else if (scientific) {
+    } else if (l.Scientific) {
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
     } else if (c == '0' || c == '#') {
-      if (point) {
-        ++fracCount;
-        if (c == '0') lastFracZero = fracCount;
+      if (l.Point) {
+        ++l.FracCount;
+        if (c == '0') l.LastFracZero = l.FracCount;
       } else {
-        if (c == '0' && firstIntZero < 0) firstIntZero = intCount;
-        ++intCount;
+        if (c == '0' && l.FirstIntZero < 0) l.FirstIntZero = l.IntCount;
+        ++l.IntCount;
       }
-      tokens.push_back({TToken::tkDigit, c, point, false, 0, {}});
-    } else if (c == '.' && !point) {
-      point = true;
+      tokens.push_back({TToken::tkDigit, c, l.Point, false, 0, {}});
+    } else if (c == '.' && !l.Point) {
+      l.Point = true;
       tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
     } else if (c == ',') {
-      thousands = true;
+      l.Thousands = true;
     } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
                (Section[i + 1] == '+' || Section[i + 1] == '-')) {
-      scientific = true;
+      l.Scientific = true;
       TToken t{TToken::tkExponent, c, false, Section[i + 1] == '+', 0, {}};
       i += 1;
       while (i + 1 < Section.size() && Section[i + 1] == '0') {
@@ -320,22 +325,43 @@ std::string FormatSection(std::string_view Section, long double Magnitude) {
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
     }
   }
+  l.MinInt = l.FirstIntZero < 0 ? 0 : l.IntCount - l.FirstIntZero;
+  return l;
+}
 
-  // The digits to show: first to at most 18 significant digits, then at the last shown place.
+// The integer digits of a scientific mantissa: as many as '0' placeholders, at least one when the
+// mask has any integer placeholder.
+long long MantissaIntDigits(const TSectionLayout& l) {
+  return l.IntCount == 0 ? 0 : std::max(l.MinInt, 1LL);
+}
+
+// The digits a section shows of a non-negative value: first to at most 18 significant digits,
+// then at the last shown place.
+TDecimal ShownDigits(const TSectionLayout& l, long double Magnitude) {
   TDecimal d = ExactDigits(Magnitude, MaxShownDigits);
   RoundDigits(d, MaxShownDigits);
-  const long long minInt = firstIntZero < 0 ? 0 : intCount - firstIntZero;
+  if (l.Scientific)
+    RoundDigits(d, std::max(MantissaIntDigits(l) + l.FracCount, 1LL));
+  else
+    RoundDigits(d, d.Exponent + l.FracCount);
+  return d;
+}
+
+// Formats a non-negative value through one non-empty section.
+std::string FormatSection(std::string_view Section, long double Magnitude) {
+  const TSectionLayout l = ParseSection(Section);
+  const std::vector<TToken>& tokens = l.Tokens;
+  const long long intCount = l.IntCount, fracCount = l.FracCount, lastFracZero = l.LastFracZero;
+  const bool thousands = l.Thousands, scientific = l.Scientific;
+
+  const long long minInt = l.MinInt;
+  const TDecimal d = ShownDigits(l, Magnitude);
   long long pointPos;  // digits before the decimal point within d.Digits
   long long exponent = 0;
   if (scientific) {
-    // The mantissa has as many integer digits as '0' placeholders, at least one when the mask
-    // has any integer placeholder.
-    const long long intWanted = intCount == 0 ? 0 : std::max(minInt, 1LL);
-    RoundDigits(d, std::max(intWanted + fracCount, 1LL));
-    pointPos = intWanted;
-    if (!d.Digits.empty()) exponent = d.Exponent - intWanted;
+    pointPos = MantissaIntDigits(l);
+    if (!d.Digits.empty()) exponent = d.Exponent - pointPos;
   } else {
-    RoundDigits(d, d.Exponent + fracCount);
     pointPos = d.Exponent;
   }
   const std::string& digits = d.Digits;
@@ -403,20 +429,71 @@ std::string FormatSection(std::string_view Section, long double Magnitude) {
   return out;
 }
 
+// The section FormatFloat uses for a finite value, and whether a '-' goes before it (a negative
+// value formatted by the first section).
+std::string_view ChooseSection(const std::vector<std::string_view>& Sections, long double Value,
+                               bool& Minus) {
+  Minus = false;
+  if (Value == 0 && Sections.size() > 2 && !Sections[2].empty()) return Sections[2];
+  if (Value < 0 && Sections.size() > 1 && !Sections[1].empty()) return Sections[1];
+  Minus = Value < 0;
+  return Sections[0];
+}
+
+// The value of 0.Digits x 10^Exponent, correctly rounded; an infinity beyond the extended range.
+long double DecimalValue(const TDecimal& d) {
+  if (d.Digits.empty()) return 0;
+  const std::string text = "0." + d.Digits + "e" + std::to_string(d.Exponent);
+  const locale_t c = CLocale();
+  return c != static_cast<locale_t>(nullptr) ? strtold_l(text.c_str(), nullptr, c)
+                                             : std::strtold(text.c_str(), nullptr);
+}
+
 }  // namespace
 
 std::string FormatFloat(const std::string& Format, long double Value) {
   if (!std::isfinite(Value)) return FloatToStr(Value);
   const std::vector<std::string_view> sections = SplitSections(Format);
-  std::string_view section = sections[0];
   bool minus = false;
-  if (Value == 0 && sections.size() > 2 && !sections[2].empty())
-    section = sections[2];
-  else if (Value < 0 && sections.size() > 1 && !sections[1].empty())
-    section = sections[1];
-  else if (Value < 0)
-    minus = true;
+  const std::string_view section = ChooseSection(sections, Value, minus);
   if (section.empty()) return FloatToStr(Value);
   std::string s = FormatSection(section, std::fabs(Value));
   return minus ? "-" + s : s;
+}
+
+long double RoundToFormat(const std::string& Format, long double Value) {
+  if (!std::isfinite(Value)) return Value;
+  const std::vector<std::string_view> sections = SplitSections(Format);
+  bool minus = false;
+  const std::string_view section = ChooseSection(sections, Value, minus);
+  TSectionLayout l;
+  if (!section.empty()) {
+    l = ParseSection(section);
+    if (l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
+  }
+  // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section.
+  const auto shown = [&](long double Magnitude) {
+    if (!section.empty()) return ShownDigits(l, Magnitude);
+    TDecimal d = ExactDigits(Magnitude, 15);
+    RoundDigits(d, 15);
+    return d;
+  };
+  const TDecimal d = shown(std::fabs(Value));
+  const long double rounded = DecimalValue(d);
+  if (!std::isfinite(rounded)) return Value;  // beyond the range: no number shows those digits
+  // At most 18 significant digits survive a trip through a normal extended value; a denormal has
+  // fewer bits and may show other digits.
+  if (rounded != 0 && rounded < std::numeric_limits<long double>::min()) {
+    const TDecimal again = shown(rounded);
+    if (again.Digits != d.Digits || again.Exponent != d.Exponent) return Value;
+  }
+  return std::signbit(Value) ? -rounded : rounded;
+}
+
+bool FormatGroupsDigits(const std::string& Format) {
+  for (const std::string_view section : SplitSections(Format)) {
+    const TSectionLayout l = ParseSection(section);
+    if (l.Thousands && !l.Scientific) return true;
+  }
+  return false;
 }

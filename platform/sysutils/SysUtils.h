@@ -94,3 +94,15 @@ std::string FloatToStr(long double Value);
 // the negative section. An empty mask, or an empty section chosen for the value, gives
 // FloatToStr(Value); so do infinities and NaN.
 std::string FormatFloat(const std::string& Format, long double Value);
+
+// The number FormatFloat(Format, Value) shows: Value rounded to the digits its section writes
+// (FloatToStr's 15 significant digits for an empty one), keeping Value's sign, so a negative value
+// that rounds to zero gives -0. Value itself when that section writes no digit of it (no
+// placeholder, and no decimal point outside scientific notation), for infinities and NaN, and
+// where no extended value shows those digits (beyond the range; denormals too coarse to hold
+// them). Rounding the result again gives the result.
+long double RoundToFormat(const std::string& Format, long double Value);
+
+// Whether a section of the mask writes thousands separators (a ',' outside quotes in a section
+// that is not in scientific notation).
+bool FormatGroupsDigits(const std::string& Format);

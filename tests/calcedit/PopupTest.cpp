@@ -242,6 +242,32 @@ TEST_F(PopupTest, AcceptedResultGoesThroughTheValueWriter) {
   }
 }
 
+// "Ok" through a mask that groups digits: the edit keeps the calculator's number through its
+// display, Enter in the edit and leaving it.
+TEST_F(PopupTest, AcceptedResultSurvivesAGroupingMask) {
+  TZelCalcEdit* E = AddEdit(24, 53);
+  TZelCalcEdit* Next = AddEdit(136, 52, TButtonSize::Small, bpRight);
+  E->SetDisplayFormat("#,##0.00;(#,##0.00)");
+  ShowForm();
+  E->SetFocus();
+  H->RunUntilIdle();
+  H->Key(VK_F4);
+  H->Type("1234.5*3");
+  H->Key(VK_RETURN);
+  H->Key(VK_RETURN);
+  H->RunUntilIdle();
+  ASSERT_EQ(Application->ModalLevel(), 0);
+  EXPECT_EQ(E->Text(), "3,703.50");
+  EXPECT_EQ(E->Value(), 3703.5L);
+  H->Key(VK_RETURN);
+  H->Key(VK_TAB);
+  H->RunUntilIdle();
+  ASSERT_TRUE(Next->Focused());
+  EXPECT_EQ(E->Text(), "3,703.50");
+  EXPECT_EQ(E->Value(), 3703.5L);
+  EXPECT_EQ(H->BeepCount(), 0);
+}
+
 TEST_F(PopupTest, EqualResultReadOnlyAndCancelLeaveTheValue) {
   TZelCalcEdit* E = AddEdit(24, 53);
   ShowForm();

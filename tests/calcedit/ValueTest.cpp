@@ -1,8 +1,10 @@
 // Value and display: reading texts, formatting through the mask, writers, focus exit.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/calcedit/EditFixture.h"
+#include "tests/support/SeparatorGuard.h"
 
 namespace {
 
@@ -141,33 +143,143 @@ TEST_F(EditTest, EqualValueChangesNothing) {
   EXPECT_EQ(E.Text(), "abc");
   EXPECT_EQ(Changes, 1);
 
-  // A shown text equal to the formatted one is not read back: Value keeps the written digits.
+  // A shown text equal to the formatted one changes nothing on screen, but Value still becomes
+  // the number it shows.
   E.SetText("1.23");
+  ASSERT_EQ(Changes, 2);
   E.SetValue(1.234L);
   EXPECT_EQ(E.Text(), "1.23");
-  EXPECT_EQ(E.Value(), 1.234L);
+  EXPECT_EQ(E.Value(), 1.23L);
+  EXPECT_EQ(Changes, 2);
 }
 
-TEST_F(EditTest, MasksThatDoNotReadBack) {
+// A value written through the writer ends as the number its display shows, and that display reads
+// back as the same number: once more, on Enter and on leaving the edit, without a beep.
+TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
+  constexpr long double Max = std::numeric_limits<long double>::max();
+  constexpr long double Tiny = std::numeric_limits<long double>::denorm_min();
+  constexpr long double Inf = std::numeric_limits<long double>::infinity();
   struct TCase {
     const char* Mask;
+    char Decimal, Thousand;
     long double Written;
     const char* Shown;
-    long double ReadBack;
+    long double Value;  // compared with its sign
   };
   const TCase Cases[] = {
-      {"#,##0.00", 1234.5L, "1,234.50", 1.23L},    // ',' reads as a separator
-      {"0.00E+00", 12345, "1.23E+04", 1.23L},     // digits of the exponent are cut off
-      {"0.00;0.00", -2.5L, "2.50", 2.5L},         // negative section without a sign
-      {"0.0000", 1.23456L, "1.2346", 1.23L},      // more decimals than DecimalPlaces
+      {"#,##0.00", '.', ',', 1234.5L, "1,234.50", 1234.5L},
+      {"#,##0", '.', ',', 1234567, "1,234,567", 1234567},
+      {"#,##0.00;(#,##0.00)", '.', ',', -1234567.891L, "(1,234,567.89)", -1234567.89L},
+      {"0.00E+00", '.', ',', 12345, "1.23E+04", 12300},
+      {"0.00E+00", '.', ',', 9.995L, "1.00E+01", 10},  // the rounding carries into the exponent
+      {"0.00E-00", '.', ',', 0.00012345L, "1.23E-04", 0.000123L},
+      {"0.00;0.00", '.', ',', -1.5L, "1.50", -1.5L},  // the negative section keeps the sign
+      {"0.0000", '.', ',', 1.2345L, "1.2345", 1.2345L},  // more decimals than DecimalPlaces
+      {"\"$\"#,##0.00", '.', ',', 99.5L, "$99.50", 99.5L},
+      {"\"No. 1,2.\"0.00", '.', ',', 5.5L, "No. 1,2.5.50", 5.5L},  // digits inside a literal
+      // The default mask keeps its rounding.
+      {"0.00;(0.00)", '.', ',', 1.234L, "1.23", 1.23L},
+      {"0.00;(0.00)", '.', ',', -1.5L, "(1.50)", -1.5L},
+      {"0.00;(0.00)", '.', ',', 999.995L, "1000.00", 1000},
+      // de_DE separators.
+      {"#,##0.00", ',', '.', 1234.5L, "1.234,50", 1234.5L},
+      {"#,##0.00;(#,##0.00)", ',', '.', -1234567.891L, "(1.234.567,89)", -1234567.89L},
+      {"0.00E+00", ',', '.', 12345, "1,23E+04", 12300},
+      {"0.00;(0.00)", ',', '.', -1.5L, "(1,50)", -1.5L},
+      // A value that rounds to zero becomes a zero of its sign and shows as one.
+      {"0.00;(0.00);'zero'", '.', ',', 0.001L, "zero", 0},
+      {"0.00;(0.00);'zero'", '.', ',', -0.001L, "zero", -0.0L},
+      {"0.00;(0.00)", '.', ',', -0.004L, "0.00", -0.0L},
+      {"0.00;(0.00);-", '.', ',', 0, "-", 0},  // a zero section the typed rule reads as negative
+      {"#", '.', ',', 0.3L, "", 0},
+      // Masks that show no digit keep the value; empty sections take the general format.
+      {"abc", '.', ',', 5.5L, "abc", 5.5L},
+      {"'pos';'neg'", '.', ',', -2.5L, "neg", -2.5L},
+      {"'unterminated 0", '.', ',', 7.5L, "unterminated 0", 7.5L},
+      {"\"", '.', ',', 7.5L, "", 7.5L},   // an empty display the typed rule would read as 0
+      {"E+", '.', ',', 12345, "E+5", 12345},  // an exponent without a mantissa
+      {"0.0.0", '.', ',', 1.25L, "1.2.5", 1.25L},
+      {"", '.', ',', 1.0L / 3, "0.333333333333333", 0.333333333333333L},
+      {";;", '.', ',', -2.5L, "-2.5", -2.5L},
+      // The edges of the range: no extended value shows 1.19E+4932, so the value stays.
+      {"0.00E+00", '.', ',', Max, "1.19E+4932", Max},
+      {"0.00E+00", '.', ',', -Max, "-1.19E+4932", -Max},
+      {"0.00E+00", '.', ',', Tiny, "3.65E-4951", Tiny},
+      {"0.00", '.', ',', Tiny, "0.00", 0},
+      {"0.0E+0000000000000000000000", '.', ',', 12345, "1.2E+0000000000000000000004", 12000},
+      {"0.00", '.', ',', Inf, "INF", Inf},
   };
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Mask);
+    SCOPED_TRACE(std::string("mask '") + C.Mask + "' separator '" + C.Decimal + "' shows '" +
+                 C.Shown + "'");
+    TSeparatorGuard Separators(C.Decimal, C.Thousand);
     TZelCalcEdit E(nullptr);
     E.SetDisplayFormat(C.Mask);
+    E.SetValue(9);
+    const int32_t Beeps = H->BeepCount();
+    const auto ExpectShown = [&](const char* When) {
+      SCOPED_TRACE(When);
+      EXPECT_EQ(E.Text(), C.Shown);
+      EXPECT_EQ(E.Value(), C.Value) << double(E.Value());
+      EXPECT_EQ(std::signbit(E.Value()), std::signbit(C.Value));
+      EXPECT_EQ(E.Font().Color(), C.Value >= 0 ? clWindowText : clRed);
+      EXPECT_EQ(H->BeepCount(), Beeps);
+    };
     E.SetValue(C.Written);
-    EXPECT_EQ(E.Text(), C.Shown);
-    EXPECT_EQ(E.Value(), C.ReadBack);
+    ExpectShown("written");
+    E.TextToValue();
+    ExpectShown("read again");
+    char Enter = 13;
+    E.KeyPress(Enter);
+    ExpectShown("Enter");
+    E.Perform(CM_EXIT);
+    ExpectShown("left");
+  }
+}
+
+// Text that is not the edit's own display, typed or pasted, is read by the typed rule: ',' and
+// '.' both separate decimals, digits beyond DecimalPlaces are cut. Where the mask groups digits, a
+// text grouped the same way is read with its grouping.
+TEST_F(EditTest, OtherTextKeepsTheTypedRule) {
+  struct TCase {
+    const char* Mask;
+    char Decimal, Thousand;
+    const char* Text;
+    long double Value;
+  };
+  const TCase Cases[] = {
+      {"#,##0.00", '.', ',', "1,234.5", 1234.5L},  // the display with a digit deleted
+      {"#,##0.00", '.', ',', "12,345", 12345},
+      {"#,##0.00", '.', ',', "1,234,567.891", 1234567.89L},  // cut to DecimalPlaces
+      {"#,##0.00", '.', ',', "-1,234", -1234},
+      {"#,##0.00;(#,##0.00)", '.', ',', "(1,234.50)", -1234.5L},
+      {"\"$\"#,##0.00", '.', ',', "$1,234.50 ", 1234.5L},  // other characters aside
+      // Not grouped as the mask groups: the typed rule.
+      {"#,##0.00", '.', ',', "1,23", 1.23L},
+      {"#,##0.00", '.', ',', "1,2345", 1.23L},
+      {"#,##0.00", '.', ',', "1234,567", 1234.56L},
+      {"#,##0.00", '.', ',', ",123", 0.12L},
+      {"#,##0.00", '.', ',', "1,234.5,6", 1.23L},
+      {"#,##0.00", '.', ',', "1.234", 1.23L},
+      // de_DE separators.
+      {"#,##0.00", ',', '.', "1.234,5", 1234.5L},
+      {"#,##0.00", ',', '.', "1.234", 1234},
+      {"#,##0.00", ',', '.', "1,234", 1.23L},
+      // Masks without grouping, and separators alike, read no grouping.
+      {"0.00;(0.00)", '.', ',', "12,345", 12.34L},
+      {"0.00E+00", '.', ',', "12,345", 12.34L},
+      {"'#,##0'0", '.', ',', "12,345", 12.34L},
+      {"#,##0.00", '.', '.', "1.234", 1.23L},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string("mask '") + C.Mask + "' separator '" + C.Decimal + "' text '" +
+                 C.Text + "'");
+    TSeparatorGuard Separators(C.Decimal, C.Thousand);
+    TZelCalcEdit E(nullptr);
+    E.SetDisplayFormat(C.Mask);
+    E.SetValue(9);
+    E.SetText(C.Text);
+    EXPECT_EQ(E.Value(), C.Value) << double(E.Value());
   }
 }
 
@@ -181,8 +293,8 @@ TEST_F(EditTest, DisplayWritersReformat) {
   E.SetValue(3);
   E.SetPositiveColor(clGreen);
   EXPECT_EQ(E.Font().Color(), clGreen);
-  // The default mask does not depend on DecimalPlaces: the text stays, nothing is read back,
-  // and Value is cut by the new setting only when the edit is left.
+  // The default mask does not depend on DecimalPlaces: the text stays, and it is still the
+  // edit's own display, so leaving keeps the value it shows; typed text is cut by the new setting.
   E.SetDisplayFormat("0.00;(0.00)");
   E.SetValue(3.789L);
   ASSERT_EQ(E.Text(), "3.79");
@@ -190,7 +302,11 @@ TEST_F(EditTest, DisplayWritersReformat) {
   EXPECT_EQ(E.Text(), "3.79");
   EXPECT_EQ(E.Value(), 3.79L);
   E.Perform(CM_EXIT);
+  EXPECT_EQ(E.Value(), 3.79L);
+  EXPECT_EQ(E.Text(), "3.79");
+  E.SetText("3.789");
   EXPECT_EQ(E.Value(), 3.7L);
+  E.Perform(CM_EXIT);
   EXPECT_EQ(E.Text(), "3.70");
 }
 

@@ -68,6 +68,38 @@ TEST(SysUtilsBadInput, RandomTexts) {
   }
 }
 
+namespace {
+
+// The number a text shows is shown by the same text, or is a zero of the value's sign (a value
+// that rounds to zero); rounding it again changes nothing.
+void ExpectRoundsConsistently(const std::string& Mask, long double V) {
+  if (std::isnan(V)) return;
+  const long double r = RoundToFormat(Mask, V);
+  ASSERT_EQ(std::signbit(r), std::signbit(V)) << "mask '" << Mask << "'";
+  if (r != 0 || V == 0) {
+    ASSERT_EQ(FormatFloat(Mask, r), FormatFloat(Mask, V)) << "mask '" << Mask << "'";
+  }
+  const long double again = RoundToFormat(Mask, r);
+  ASSERT_TRUE(again == r && std::signbit(again) == std::signbit(r)) << "mask '" << Mask << "'";
+}
+
+}  // namespace
+
+TEST(SysUtilsBadInput, RoundToFormatOfRandomMasks) {
+  for (char sepChar : {'.', ','}) {
+    TSeparatorGuard sep(sepChar, sepChar == ',' ? '.' : ',');
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> exponent(-4950, 4932);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string mask = RandomText(rng, 24);
+      for (long double v : Values) ExpectRoundsConsistently(mask, v);
+      const long double v = std::ldexp(static_cast<long double>(rng()) / 4294967296.0L,
+                                       exponent(rng) * 10 / 3);
+      ExpectRoundsConsistently(mask, rng() % 2 ? v : -v);
+    }
+  }
+}
+
 TEST(SysUtilsBadInput, NastyMasks) {
   TSeparatorGuard sep('.');
   const std::string masks[] = {
@@ -86,6 +118,7 @@ TEST(SysUtilsBadInput, NastyMasks) {
     for (long double v : Values) {
       const std::string out = FormatFloat(mask, v);
       EXPECT_LE(out.size(), 2 * mask.size() + 6700);
+      ExpectRoundsConsistently(mask, v);
     }
   // A mask of 100000 integer placeholders writes the value's digits padded with zeros.
   EXPECT_EQ(FormatFloat(std::string(100000, '0'), 7.0L), std::string(99999, '0') + "7");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
@@ -208,4 +209,62 @@ TEST(FormatFloat, InfinitiesAndNaNUseTheGeneralFormat) {
   EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<long double>::infinity()), "INF");
   EXPECT_EQ(FormatFloat("0.00;(0.00)", -std::numeric_limits<long double>::infinity()), "-INF");
   EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<long double>::quiet_NaN()), "NAN");
+}
+
+// The number a mask's text shows, for the cases where it is not simply the value.
+TEST(RoundToFormat, TheNumberTheTextShows) {
+  TSeparatorGuard sep('.', ',');
+  constexpr long double Max = std::numeric_limits<long double>::max();
+  constexpr long double Tiny = std::numeric_limits<long double>::denorm_min();
+  struct TRound {
+    const char* Format;
+    long double Value;
+    long double Shown;  // compared with its sign
+  };
+  const TRound cases[] = {
+      {"0.00;(0.00)", 1.234L, 1.23L},
+      {"0.00;(0.00)", -1.5L, -1.5L},
+      {"0.00", 999.995L, 1000},
+      {"0.00", StrToFloat("1.005"), 1.01L},      // rounds as its decimal text, like FormatFloat
+      {"#,##0.00;(#,##0.00)", -1234567.891L, -1234567.89L},
+      {"0.00E+00", 12345, 12300},
+      {"0.00E+00", 9.995L, 10},
+      {"00.0E+00", 12345, 12300},
+      {"#.##E+00", 0.00012345L, 0.000123L},
+      {"0.00;0.00", -1.5L, -1.5L},               // a section without a sign keeps the value's
+      {"000-00-0000", 123456789, 123456789},
+      {"0", 123456789012345678901234.0L, 123456789012345679000000.0L},  // 18 significant digits
+      {".00", 12.5L, 12.5L},
+      {"#", 0.3L, 0},
+      {"0.00;(0.00)", -0.004L, -0.0L},           // rounds to a zero of its sign
+      {"0.00;(0.00);'zero'", 0.001L, 0},
+      {"", 1.0L / 3, 0.333333333333333L},        // the general format: 15 digits
+      {";(0.00)", 2.25L, 2.25L},
+      {"abc", 5.5L, 5.5L},                       // no digit shown: the value itself
+      {"'pos';'neg'", -2.5L, -2.5L},
+      {"E+00", 12345, 12345},                    // an exponent without a mantissa
+      {"0.00E+00", Max, Max},                    // 1.19E+4932 lies beyond the range
+      {"0", Max, Max},
+      {"0.00E+00", Tiny, Tiny},
+      {"0.00", Tiny, 0},
+  };
+  for (const TRound& c : cases) {
+    const long double r = RoundToFormat(c.Format, c.Value);
+    EXPECT_TRUE(r == c.Shown && std::signbit(r) == std::signbit(c.Shown))
+        << "RoundToFormat(\"" << c.Format << "\", " << static_cast<double>(c.Value) << ") = "
+        << static_cast<double>(r);
+  }
+  const long double Inf = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(RoundToFormat("0.00", -Inf), -Inf);
+  EXPECT_TRUE(std::isnan(RoundToFormat("0.00", std::numeric_limits<long double>::quiet_NaN())));
+}
+
+TEST(FormatGroupsDigits, AThousandsCommaInAnySectionOutsideScientificNotation) {
+  const std::pair<const char*, bool> cases[] = {
+      {"#,##0.00", true},       {"0,", true},           {"0.00;(#,##0.00)", true},
+      {"0.00;;#,##0", true},    {"0.00;(0.00)", false}, {"#,##0.00E+00", false},
+      {"'#,##0'0", false},      {"\"1,2\"0", false},    {"", false},
+      {"0;0;0;#,##0", false},   // a fourth section is ignored
+  };
+  for (const auto& [format, groups] : cases) EXPECT_EQ(FormatGroupsDigits(format), groups) << format;
 }
