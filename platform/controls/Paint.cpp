@@ -55,7 +55,9 @@ TCanvas& TControl::Canvas() {
   TWinControl* T = TopLevel();
   TSurface S = T ? T->BackBuffer() : TSurface{};
   const TSurface& Cur = C.Target();
-  if (Cur.Pixels != S.Pixels || Cur.Width != S.Width || Cur.Height != S.Height || Cur.Stride != S.Stride) C.SetTarget(S);
+  if (Cur.Pixels != S.Pixels || Cur.Width != S.Width || Cur.Height != S.Height || Cur.Stride != S.Stride ||
+      Cur.Scale != S.Scale)
+    C.SetTarget(S);
   if (!T) {
     C.SetClipRect({});
     C.OnDrawn = nullptr;
