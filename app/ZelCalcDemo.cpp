@@ -7,17 +7,20 @@
 #include "app/Unit1.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/forms/Forms.h"
-#include "platform/sysutils/SysUtils.h"
+#include "platform/graphics/Graphics.h"
 
 int main() {
+  // Without any font face no text would show: say what is missing and end before opening a window.
+  const TFontCheck Fonts = CheckFont(TFont());
+  if (!Fonts.Message.empty()) std::fprintf(stderr, "ZelCalcDemo: %s\n", Fonts.Message.c_str());
+  if (!Fonts.Usable) return 1;
   try {
     SetBackend(std::make_unique<TSdlBackend>());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "ZelCalcDemo: %s\n", Ex.what());
     return 1;
   }
-  InitLocaleSeparators();
-  Application->Initialize();
+  Application->Initialize();  // reads the locale's separators
   Application->CreateForm(Form1);
   Application->Run();
   // The main form has closed: free it with everything it owns, then close the window system.

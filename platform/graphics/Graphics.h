@@ -301,3 +301,13 @@ void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 // Returns the height of the drawn text. With DT_CALCRECT nothing is drawn and Rect is set to the
 // size the text needs.
 int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags);
+
+// Whether the font's face is installed. Message is empty when the face asked for (for a classic
+// name such as "MS Sans Serif", its metric-compatible stand-in) is there; otherwise it says what
+// is missing and how to install it, and Usable tells whether another face draws the texts
+// meanwhile (false: no face at all, so no text would show).
+struct TFontCheck {
+  bool Usable = true;
+  std::string Message;
+};
+TFontCheck CheckFont(const TFont& Font);

@@ -4,12 +4,16 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,8 +35,49 @@ struct TGlyph {
 struct TFaceEntry {
   FT_Face Face = nullptr;
   bool SynthBold = false, SynthItalic = false;
-  std::string File;
+  bool Wanted = false;  // a face of the family asked for (for a classic name, a stand-in of it)
+  std::string File, Family;
 };
+
+// The classic face names a layout may use, and faces drawn to the same advance widths, so that
+// texts laid out for the classic face fit as designed. Liberation's faces are metric-compatible
+// with Arial, Times New Roman and Courier New (the croscore faces Arimo, Tinos and Cousine share
+// those metrics); the classic dialog faces (MS Sans Serif and its successors) are close to Arial.
+// Measured at Height -11: in Liberation Sans the main form's hint line is 253 px wide (the memo
+// holds 268), the widest calculator results 121-126 px (the display holds 123); in DejaVu Sans,
+// fontconfig's usual sans-serif face, they are 297 and 145 px.
+struct TClassicFace {
+  const char* Name;
+  const char* Families[2];
+  const char* Package;  // the Debian package of the first family
+};
+constexpr TClassicFace kClassicFaces[] = {
+    {"MS Sans Serif", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"Microsoft Sans Serif", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"MS Shell Dlg", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"MS Shell Dlg 2", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"Arial", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"Helvetica", {"Liberation Sans", "Arimo"}, "fonts-liberation2"},
+    {"MS Serif", {"Liberation Serif", "Tinos"}, "fonts-liberation2"},
+    {"Times New Roman", {"Liberation Serif", "Tinos"}, "fonts-liberation2"},
+    {"Times", {"Liberation Serif", "Tinos"}, "fonts-liberation2"},
+    {"Courier New", {"Liberation Mono", "Cousine"}, "fonts-liberation2"},
+    {"Courier", {"Liberation Mono", "Cousine"}, "fonts-liberation2"},
+};
+
+bool IsGeneric(const std::string& Name) {
+  for (const char* G : {"sans-serif", "serif", "monospace", "sans", "mono", "system-ui", "cursive", "fantasy"})
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(G), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
+      return true;
+  return false;
+}
+
+const TClassicFace* ClassicFace(const std::string& Name) {
+  for (const TClassicFace& C : kClassicFaces)
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(C.Name), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
+      return &C;
+  return nullptr;
+}
 
 // Rounds a 26.6 or font-unit product to whole pixels, halves away from zero.
 int32_t ScaleRound(int64_t FontUnits, int32_t PixelSize, int32_t UnitsPerEm) {
@@ -52,7 +97,9 @@ struct TSizedFace {
 
 struct TTextRenderer::TImpl {
   FT_Library Library = nullptr;
-  FcConfig* Config = nullptr;
+  FcConfig* Config = nullptr;   // the system's configuration, loaded when first needed
+  FcConfig* Narrow = nullptr;   // font folders only (see NarrowConfig)
+  bool NarrowTried = false;
   std::unordered_map<std::string, std::unique_ptr<TFaceEntry>> Faces;    // name + style bits
   std::unordered_map<std::string, std::unique_ptr<TSizedFace>> Sized;    // face key + pixel size
   TSizedFace Missing;  // used when no face could be loaded: zero metrics, no ink
@@ -86,42 +133,117 @@ struct TTextRenderer::TImpl {
     auto It = Faces.find(Key);
     if (It != Faces.end()) return It->second.get();
     auto Entry = std::make_unique<TFaceEntry>();
-    if (!Library && FT_Init_FreeType(&Library) != 0) Library = nullptr;
-    if (!Config) {
-      // The configuration and font list come from fontconfig's caches; no rescans while we run.
-      Config = FcConfigGetCurrent();
-      if (Config) FcConfigSetRescanInterval(Config, 0);
-    }
-    if (Library && Config) {
-      FcPattern* Pattern = FcPatternCreate();
-      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
-      // An unknown family (the classic "MS Sans Serif" included) falls back to the best sans face.
-      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-      FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-      FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcConfigSubstitute(Config, Pattern, FcMatchPattern);
-      FcDefaultSubstitute(Pattern);
-      FcResult Result;
-      FcPattern* Match = FcFontMatch(Config, Pattern, &Result);
-      if (Match) {
-        FcChar8* File = nullptr;
-        int Index = 0, Weight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(Match, FC_INDEX, 0, &Index);
-        FcPatternGetInteger(Match, FC_WEIGHT, 0, &Weight);
-        FcPatternGetInteger(Match, FC_SLANT, 0, &Slant);
-        if (FcPatternGetString(Match, FC_FILE, 0, &File) == FcResultMatch &&
-            FT_New_Face(Library, reinterpret_cast<const char*>(File), Index, &Entry->Face) == 0) {
-          Entry->File = reinterpret_cast<const char*>(File);
-          Entry->SynthBold = Bold && Weight < FC_WEIGHT_DEMIBOLD;
-          Entry->SynthItalic = Italic && Slant == FC_SLANT_ROMAN;
-        } else {
-          Entry->Face = nullptr;
-        }
-        FcPatternDestroy(Match);
-      }
-      FcPatternDestroy(Pattern);
+    if (!Library) InitLibrary();
+    if (Library) {
+      const TClassicFace* Classic = ClassicFace(Name);
+      std::vector<std::string> Wanted;
+      if (Classic)
+        Wanted.assign(std::begin(Classic->Families), std::end(Classic->Families));
+      else
+        Wanted.push_back(Name);
+      // The faces wanted by name first, through the narrow configuration; only a name they do not
+      // answer loads the system's whole one, whose aliases and fallbacks may know it. A generic
+      // name is the system's to resolve, and any face it gives is the one asked for.
+      const bool Generic = IsGeneric(Name);
+      if (FcConfig* N = Generic ? nullptr : NarrowConfig()) Match(N, Wanted, false, Bold, Italic, *Entry);
+      if (!Entry->Face && SystemConfig()) Match(SystemConfig(), Wanted, true, Bold, Italic, *Entry);
+      if (Generic && Entry->Face) Entry->Wanted = true;
     }
     return Faces.emplace(Key, std::move(Entry)).first->second.get();
+  }
+
+  void InitLibrary() {
+    if (FT_Init_FreeType(&Library) != 0) {
+      Library = nullptr;
+      return;
+    }
+    // Glyphs are blended in linear light, which shows thin stems (Liberation's at 11 px are about
+    // one pixel wide) paler than a plain blend; FreeType's stem darkening of light hinting makes
+    // up for it, as it is meant to. Advance widths stay as they are.
+    FT_Bool NoDarkening = 0;
+    FT_Property_Set(Library, "autofitter", "no-stem-darkening", &NoDarkening);
+  }
+
+  // Fontconfig's configuration as the system and the user set it up. Parsing its files costs
+  // about 5 ms, so it is loaded only for names the narrow configuration does not answer.
+  FcConfig* SystemConfig() {
+    if (!Config) {
+      Config = FcConfigGetCurrent();
+      if (Config) FcConfigSetRescanInterval(Config, 0);  // no rescans while we run
+    }
+    return Config;
+  }
+
+  // A configuration of the standard font and cache folders alone, without the rules of conf.d:
+  // it answers a face asked for by its family name in well under a millisecond from fontconfig's
+  // caches. Aliases, generic names and the user's own rules need the system configuration; where
+  // the user chose a configuration of their own (FONTCONFIG_FILE, FONTCONFIG_PATH or
+  // FONTCONFIG_SYSROOT), that one is used alone.
+  FcConfig* NarrowConfig() {
+    if (NarrowTried) return Narrow;
+    NarrowTried = true;
+    for (const char* Var : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+      if (const char* V = std::getenv(Var); V && *V) return Narrow = nullptr;
+    static constexpr char kXml[] =
+        "<?xml version=\"1.0\"?><fontconfig>"
+        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+        "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+        "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+        "<cachedir>~/.fontconfig</cachedir></fontconfig>";
+    Narrow = FcConfigCreate();
+    if (Narrow && (!FcConfigParseAndLoadFromMemory(Narrow, reinterpret_cast<const FcChar8*>(kXml), FcFalse) ||
+                   !FcConfigBuildFonts(Narrow))) {
+      FcConfigDestroy(Narrow);
+      Narrow = nullptr;
+    }
+    if (Narrow) FcConfigSetRescanInterval(Narrow, 0);
+    return Narrow;
+  }
+
+  // Matches the families in Wanted, best first, in configuration C and opens the face into Entry.
+  // Without AnyFace only a face of one of those families is taken; with it, also the
+  // configuration's best sans-serif face.
+  void Match(FcConfig* C, const std::vector<std::string>& Wanted, bool AnyFace, bool Bold, bool Italic,
+             TFaceEntry& Entry) {
+    FcPattern* Pattern = FcPatternCreate();
+    for (const std::string& F : Wanted)
+      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(F.c_str()));
+    if (AnyFace) FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(C, Pattern, FcMatchPattern);
+    FcDefaultSubstitute(Pattern);
+    FcResult Result;
+    FcPattern* Found = FcFontMatch(C, Pattern, &Result);
+    FcPatternDestroy(Pattern);
+    if (!Found) return;
+    // The match lists the face's own family names first, one language tag each, and then the
+    // names asked for that it does not have.
+    FcChar8* Family = nullptr;
+    FcChar8* Lang = nullptr;
+    bool Asked = false;
+    for (int I = 0; !Asked && FcPatternGetString(Found, FC_FAMILYLANG, I, &Lang) == FcResultMatch &&
+                    FcPatternGetString(Found, FC_FAMILY, I, &Family) == FcResultMatch;
+         ++I)
+      for (const std::string& F : Wanted)
+        if (FcStrCmpIgnoreCase(Family, reinterpret_cast<const FcChar8*>(F.c_str())) == 0) Asked = true;
+    FcChar8* File = nullptr;
+    int Index = 0, Weight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(Found, FC_INDEX, 0, &Index);
+    FcPatternGetInteger(Found, FC_WEIGHT, 0, &Weight);
+    FcPatternGetInteger(Found, FC_SLANT, 0, &Slant);
+    if ((Asked || AnyFace) && FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch &&
+        FT_New_Face(Library, reinterpret_cast<const char*>(File), Index, &Entry.Face) == 0) {
+      Entry.File = reinterpret_cast<const char*>(File);
+      if (FcPatternGetString(Found, FC_FAMILY, 0, &Family) == FcResultMatch)
+        Entry.Family = reinterpret_cast<const char*>(Family);
+      Entry.Wanted = Asked;
+      Entry.SynthBold = Bold && Weight < FC_WEIGHT_DEMIBOLD;
+      Entry.SynthItalic = Italic && Slant == FC_SLANT_ROMAN;
+    } else {
+      Entry.Face = nullptr;
+    }
+    FcPatternDestroy(Found);
   }
 
   TSizedFace* Resolve(const TFont& Font, int32_t Scale) {
@@ -212,7 +334,8 @@ struct TTextRenderer::TImpl {
       if (Entry->Face) FT_Done_Face(Entry->Face);
     Faces.clear();
     if (Library) FT_Done_FreeType(Library);
-    if (Config) FcFini();  // frees fontconfig's configuration and caches
+    if (Narrow) FcConfigDestroy(Narrow);
+    if (Config || Narrow) FcFini();  // frees fontconfig's configuration and caches
   }
 };
 
@@ -227,6 +350,7 @@ TTextRenderer::~TTextRenderer() = default;
 TSizedFace* TTextRenderer::Resolve(const TFont& Font, int32_t Scale) { return FImpl->Resolve(Font, Scale); }
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
 int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
+bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
 std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
 
 void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePoint, int32_t X, int32_t Y,
@@ -258,6 +382,34 @@ void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePo
     }
   }
   Touched = UnionRect(Touched, D);
+}
+
+TFontCheck CheckFont(const TFont& Font) { return TTextRenderer::Instance().Check(Font); }
+
+TFontCheck TTextRenderer::Check(const TFont& Font) {
+  const TFaceEntry* Entry = FImpl->Face(Font.Name(), Font.Style().Contains(fsBold), Font.Style().Contains(fsItalic));
+  if (Entry->Face && Entry->Wanted) return {};
+  const TClassicFace* Classic = ClassicFace(Font.Name());
+  const std::string Asked = Classic ? std::string("the font ") + Classic->Families[0] + " (or " + Classic->Families[1] +
+                                          "), which stands in for \"" + Font.Name() + "\","
+                                    : "the font \"" + Font.Name() + "\"";
+  const std::string Install = std::string(" Install ") + (Entry->Face ? "it" : "a font") +
+                              ", on Debian: apt-get install " + (Classic ? Classic->Package : "fonts-liberation2");
+  TFontCheck Check;
+  if (Entry->Face) {
+    Check.Message = Asked + " is not installed, so texts are drawn in " + Entry->Family + " and some may not fit.";
+    if (Classic) Check.Message += Install;
+    return Check;
+  }
+  Check.Usable = false;
+  Check.Message = "no usable font: fontconfig finds no face at all, so no text could be shown";
+  Check.Message += Classic ? std::string(" (\"") + Font.Name() + "\" is drawn in " + Classic->Families[0] + " or " +
+                                 Classic->Families[1] + ")."
+                           : std::string(".");
+  if (const char* File = std::getenv("FONTCONFIG_FILE"); File && *File)
+    Check.Message += std::string(" FONTCONFIG_FILE names ") + File + ": unset it, or list font folders in it.";
+  Check.Message += Install;
+  return Check;
 }
 
 // ---------------------------------------------------------------------------------------------

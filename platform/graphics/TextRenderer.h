@@ -37,6 +37,11 @@ class TTextRenderer {
   // clipped to Clip (surface coordinates), and grows Touched by the pixels it changed.
   void DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePoint, int32_t X, int32_t Y, const TRect& Clip,
                  uint32_t Pixel, TRect& Touched);
+  // Whether the face asked for by the font's name is installed (CheckFont).
+  TFontCheck Check(const TFont& Font);
+  // Whether fontconfig's full system configuration has been loaded (tests: the classic faces
+  // resolve without it).
+  bool LoadedSystemConfig() const;
   // Path of the font file a face came from (tests and diagnostics).
   std::string FileName(TSizedFace* Face) const;
 

@@ -12,6 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZC_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZC_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ZC_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 char DecimalSeparator = '.';
 char ThousandSeparator = ',';
 
@@ -42,7 +53,15 @@ char SeparatorChar(const char* Text) {
 void InitLocaleSeparators() {
   DecimalSeparator = '.';
   ThousandSeparator = ',';
+  // With LOCPATH set, glibc's newlocale leaks its copy of the path list (some 30 bytes a call);
+  // the program reads the locale once, and the leak checker is told the allocation is glibc's.
+#ifdef ZC_LEAK_CHECKS
+  __lsan_disable();
+#endif
   locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+#ifdef ZC_LEAK_CHECKS
+  __lsan_enable();
+#endif
   if (loc == static_cast<locale_t>(nullptr)) return;
   const char dec = SeparatorChar(nl_langinfo_l(RADIXCHAR, loc));
   const char thou = SeparatorChar(nl_langinfo_l(THOUSEP, loc));

@@ -131,6 +131,23 @@ TEST_F(MainFormTest, ComponentsInStoredOrderWithTheirSettings) {
   EXPECT_EQ(M->Lines()[0], "Click the button or press F4 to invoke the calculator.");
 }
 
+TEST_F(MainFormTest, TheHintIsOneLineInsideTheMemo) {
+  ShowMain();
+  TMemo* M = Form1->Memo1;
+  TBitmap Probe(1, 1);
+  Probe.Canvas().Font().Assign(M->Font());
+  const int32_t LineHeight = Probe.Canvas().TextHeight("X");
+  // The ink of the word-wrapped hint inside the memo's 2-pixel border: one line, not cut.
+  TRect Ink;
+  for (int32_t Y = 2; Y < M->Height() - 2; ++Y)
+    for (int32_t X = 2; X < M->Width() - 2; ++X)
+      if (H->FormPixel(Form1, X, Y) != clWhite) Ink = UnionRect(Ink, Bounds(X, Y, 1, 1));
+  ASSERT_FALSE(Ink.IsEmpty());
+  EXPECT_LE(Ink.Height(), LineHeight) << "the hint wraps onto a second line";
+  EXPECT_LT(Ink.Right, M->Width() - 2);
+  EXPECT_LE(Probe.Canvas().TextWidth(M->Lines()[0]) + Ink.Left, M->Width() - 2);
+}
+
 TEST_F(MainFormTest, TabRunsThroughTheComponentsInStoredOrderAndTheMemoIgnoresTyping) {
   ShowMain();
   const std::vector<TWinControl*> Order{Form1->ZelCalcEdit1, Form1->ZelCalcEdit2, Form1->ZelCalcEdit3,

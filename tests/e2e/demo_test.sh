@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
-# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp,
-# lostdisplay, and hidpi (a 2048 x 1536 screen whose desktop asks for 192 dpi). Every scenario but
-# lostdisplay ends by closing the main window; the program must exit 0 without any sanitizer
-# report. Exits 77 (skip) when the X tools are missing.
+# person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
+# lostdisplay, nofont, and hidpi (a 2048 x 1536 screen whose desktop asks for 192 dpi). Every
+# scenario but lostdisplay and nofont ends by closing the main window; the program must exit 0
+# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -23,7 +23,31 @@ else
   start_xvfb "$out" || exit 1
 fi
 unset ZC_SCALE
-start_app "$program" "$out/demo"
+case "$scenario" in
+nofont)
+  # No font face at all (an empty fontconfig configuration): one clear message, status 1 at once,
+  # and no window with blank texts.
+  printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$out/no-fonts.conf"
+  FONTCONFIG_FILE="$out/no-fonts.conf" start_app "$program" "$out/demo"
+  find_window ZelCalcDemo 1 >/dev/null && fail "a window was shown"
+  wait_app_exit 2
+  check_eq "exit status without any font" 1 "$exit_status"
+  check_true "says that no font is usable" grep -q "no usable font" "$out/demo.err"
+  check_true "says how to install one" grep -q "apt-get install fonts-liberation2" "$out/demo.err"
+  check_no_sanitizer_report "$out/demo.err"
+  exit $((failures > 0))
+  ;;
+locale)
+  # A German locale from a folder of its own (LOCPATH), read once at start-up.
+  mkdir -p "$out/locale"
+  localedef -i de_DE -f UTF-8 "$out/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
+    { echo "cannot compile the de_DE locale here (localedef or its sources missing); skipping"; exit 77; }
+  LOCPATH="$out/locale" LC_ALL=de_DE.UTF-8 start_app "$program" "$out/demo"
+  ;;
+*)
+  start_app "$program" "$out/demo"
+  ;;
+esac
 
 # ---- The main form's layout, in its client coordinates.
 # Edits: outer left, top (all 100 x 21), border width, and the button in the edit's client area.
@@ -301,7 +325,24 @@ hidpi)
   check_true "hint line at scale 2 has over 3 times the ink ($blue2 against $blue1)" [ "$blue2" -gt $((3 * blue1)) ]
   convert "$out/memo2.png" -sample 50% -sample 200% "$out/memo2-blocky.png"
   check_true "hint line rasterised at scale 2, not enlarged" [ "$(pixel_diff "$out/memo2.png" "$out/memo2-blocky.png")" -gt 500 ]
+  ;;
 
+locale)
+  # The separator key gives the locale's comma: 1 . 5 accepted shows as 1,5 typed and left.
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 1 period 5 Return Return
+  wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
+  xdotool key Tab
+  settle
+  xdotool type --delay 30 1,5
+  xdotool key Tab
+  settle
+  shot comma
+  edit_region "$out/comma.png" 2 "$out/comma2.png" 70 15 2 0
+  edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
+  check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
+  check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
   ;;
 
 lostdisplay)

@@ -1,6 +1,7 @@
 // Text through the canvas font: metrics, faces, DrawText layout, prefixes, clipping and blending.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/graphics/Graphics.h"
@@ -28,8 +29,6 @@ const TTextMetrics& MetricsOf(TCanvas& C) {
   return TR.Metrics(TR.Resolve(C.Font()));
 }
 
-bool HaveDejaVu() { return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
-
 struct TextTest : ::testing::Test {
   TBitmap B{120, 60};
   TCanvas& C = B.Canvas();
@@ -40,14 +39,65 @@ struct TextTest : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
+// The face files each name resolves to: the classic names through their metric-compatible
+// stand-ins (in any letter case), other names as fontconfig knows them.
+TEST(TextFaces, ClassicNamesResolveToMetricCompatibleFaces) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"))
+      << "fonts-liberation2 is not installed (scripts/install-deps installs it)";
+  struct TCase {
+    const char* Name;
+    bool Bold;
+    const char* File;  // nullptr: whichever face fontconfig picks
+    bool Missing;      // the face asked for is not there: CheckFont says so
+  } const kCases[] = {
+      {"MS Sans Serif", false, "LiberationSans-Regular.ttf", false},
+      {"MS Sans Serif", true, "LiberationSans-Bold.ttf", false},
+      {"ms sans serif", false, "LiberationSans-Regular.ttf", false},
+      {"Arial", false, "LiberationSans-Regular.ttf", false},
+      {"Times New Roman", true, "LiberationSerif-Bold.ttf", false},
+      {"Courier New", false, "LiberationMono-Regular.ttf", false},
+      {"DejaVu Serif", false, "DejaVuSerif.ttf", false},
+      {"sans-serif", false, nullptr, false},
+      {"No Such Face", false, nullptr, true},
+  };
   TTextRenderer& TR = TTextRenderer::Instance();
-  if (HaveDejaVu()) {
-    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(C.Font()))).filename(), "DejaVuSans.ttf");
-    TFont Bold;
-    Bold.SetStyle({fsBold});
-    EXPECT_EQ(std::filesystem::path(TR.FileName(TR.Resolve(Bold))).filename(), "DejaVuSans-Bold.ttf");
+  for (const TCase& K : kCases) {
+    SCOPED_TRACE(std::string(K.Name) + (K.Bold ? " bold" : ""));
+    TFont F;
+    F.SetName(K.Name);
+    if (K.Bold) F.SetStyle({fsBold});
+    const std::string File = TR.FileName(TR.Resolve(F));
+    const TFontCheck Check = CheckFont(F);
+    EXPECT_TRUE(Check.Usable);
+    if (K.File)
+      EXPECT_EQ(std::filesystem::path(File).filename(), K.File);
+    else
+      EXPECT_TRUE(std::filesystem::exists(File)) << File;
+    if (K.Missing)
+      EXPECT_NE(Check.Message.find(K.Name), std::string::npos) << "[" << Check.Message << "]" << File;
+    else
+      EXPECT_EQ(Check.Message, "");
   }
+}
+
+// The layouts' faces come from the font folders alone; parsing the system's whole configuration
+// would cost the first frame several milliseconds. Run in a fresh process, so that no other test
+// has loaded it already.
+void ResolveTheLayoutFacesAndExit() {
+  TTextRenderer& TR = TTextRenderer::Instance();
+  TFont Regular;
+  TFont Bold;
+  Bold.SetStyle({fsBold});
+  const bool Found = !TR.FileName(TR.Resolve(Regular)).empty() && !TR.FileName(TR.Resolve(Bold)).empty();
+  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : 0);
+}
+
+TEST(TextFaces, TheClassicFacesNeedNoSystemConfiguration) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ResolveTheLayoutFacesAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TextTest, DefaultFontMetricsComeFromTheFace) {
   // "MS Sans Serif" at -11 gives a line of about 13 pixels.
   const int H = C.TextHeight("Ag");
   EXPECT_GE(H, 12);

@@ -10,30 +10,7 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZC_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZC_LSAN 1
-#endif
-#endif
-#ifdef ZC_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// glibc keeps (and never frees) its copy of LOCPATH when a locale is loaded through it; that
-// allocation is the C library's, not ours.
-void InitLocaleSeparatorsWithLocPath() {
-#ifdef ZC_LSAN
-  __lsan_disable();
-#endif
-  InitLocaleSeparators();
-#ifdef ZC_LSAN
-  __lsan_enable();
-#endif
-}
 
 // Sets an environment variable for one test and restores it afterwards.
 class TEnvGuard {
@@ -83,7 +60,7 @@ void ExpectSeparatorsOf(const std::string& Name, char Decimal, char Thousand) {
     TEnvGuard path("LOCPATH", dir.string());
     TEnvGuard all("LC_ALL", Name + ".UTF-8");
     const std::string before = ProcessLocale();
-    InitLocaleSeparatorsWithLocPath();
+    InitLocaleSeparators();  // no leak report for glibc's copy of LOCPATH
     EXPECT_EQ(ProcessLocale(), before);
   }
   std::filesystem::remove_all(dir);
