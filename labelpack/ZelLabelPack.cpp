@@ -109,10 +109,19 @@ void TZelCustomLabel::CMMouseLeave(TMessage& Message) {
 }
 
 void TZelCustomLabel::HoverRepaint() {
+  FHoverRepaint = true;
   if (dynamic_cast<TZelLabel*>(this))
     Paint();
   else
     PaintCaption();
+  FHoverRepaint = false;
+}
+
+bool TZelCustomLabel::CaptionOverPicture() const { return FMouseIn && FHoverRepaint; }
+
+void TZelCustomLabel::TakeCaptionFont(TCanvas& C) const {
+  C.Font().Assign(Font());
+  if (FMouseIn && FMouseOnDetect) C.Font().SetColor(FMouseOnColor);
 }
 
 void TZelCustomLabel::PaintBackground() {
@@ -122,8 +131,9 @@ void TZelCustomLabel::PaintBackground() {
 
 void TZelCustomLabel::Paint() {
   TCanvas& C = Canvas();
-  if (!FMouseIn) {
-    C.Font().Assign(Font());
+  const bool Overlay = CaptionOverPicture();
+  if (!Overlay) {
+    TakeCaptionFont(C);
     if (!Transparent() && FGradientStyle == gsNone) {
       C.Brush.Color = Color();
       C.Brush.Style = bsSolid;
@@ -135,7 +145,7 @@ void TZelCustomLabel::Paint() {
   static constexpr uint32_t kWordWraps[2] = {0, DT_WORDBREAK};
   static constexpr uint32_t kAlignments[3] = {DT_LEFT, DT_RIGHT, DT_CENTER};  // TAlignment order
   const uint32_t Flags = kWordWraps[WordWrap()] | DT_EXPANDTABS | kAlignments[Alignment()];
-  if (!(FMouseIn && dynamic_cast<TZelLabel*>(this))) PaintBackground();
+  if (!(Overlay && dynamic_cast<TZelLabel*>(this))) PaintBackground();
   InflateRect(R, -FSpacing, -FSpacing);
   if (!WordWrap()) {
     const int32_t Inner = Height() - 2 * FSpacing;
@@ -167,7 +177,7 @@ void TZelCustomLabel::DrawCaptionText(TRect& Rect, uint32_t Flags) {
 
 void TZelCustomLabel::PaintCaption() {
   TCanvas& C = Canvas();
-  if (!FMouseIn) C.Font().Assign(Font());
+  if (!CaptionOverPicture()) TakeCaptionFont(C);
   C.Brush.Style = bsClear;
   const std::string Text = Caption().substr(0, kMaxCaptionChars);
   uint32_t Flags = DT_SINGLELINE;
@@ -403,8 +413,10 @@ void TZelBtnLabel::SetBtnStyle(TBtnStyle V) {
 void TZelBtnLabel::SizeChanged() {
   Perform(WM_WINDOWPOSCHANGED, 0, 0);
   PaintButton();
+  // The handler may free the label.
+  TObjectGuard Guard(this);
   if (OnChangeState) OnChangeState(this);
-  Invalidate();
+  if (Guard.Alive()) Invalidate();
 }
 
 void TZelBtnLabel::SetBtnWidth(uint8_t V) {

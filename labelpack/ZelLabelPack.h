@@ -79,6 +79,13 @@ class TZelCustomLabel : public TCustomLabel {
   void CMMouseLeave(TMessage& Message);
   // Paint on hover: the whole Paint for a TZelLabel, the caption for other labels.
   void HoverRepaint();
+  // The hover handlers' own repaint while the pointer is in: the caption alone, in the colour
+  // they set, over the picture on screen. Any other paint while the pointer is in (the system's,
+  // after a caption change) draws the whole label, its caption in the hover colour when hover
+  // changes show.
+  bool CaptionOverPicture() const;
+  // The canvas font for the caption of a paint that is not the hover overlay.
+  void TakeCaptionFont(TCanvas& C) const;
 
   // Zero until the constructor gives them their values: the first layouts during construction
   // run with caLeft and a spacing of 0.
@@ -97,6 +104,7 @@ class TZelCustomLabel : public TCustomLabel {
   bool FMouseIn = false;
   bool FMouseOnDetect = false;
   TRect FButtonRect;
+  bool FHoverRepaint = false;  // inside HoverRepaint
 };
 
 // The custom label with its properties published; painting code recognises it by this class.

@@ -124,6 +124,14 @@ void TSpeedButton::WndProc(TMessage& M) {
         FDragging = false;
       }
       break;
+    case WM_CANCELMODE:
+      // The press ends without a click (a modal loop took the mouse, a click handler raised).
+      FDragging = false;
+      if (FState == bsDown) {
+        FState = bsUp;
+        Invalidate();
+      }
+      break;
     default:
       break;
   }

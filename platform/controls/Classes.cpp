@@ -91,18 +91,27 @@ TObjectGuard::~TObjectGuard() {
   }
 }
 
-char KeyToControlChar(uint16_t Key, TShiftState Shift) {
-  bool Ctrl = Shift.Contains(ssCtrl), Alt = Shift.Contains(ssAlt);
-  if (Alt) return 0;
-  switch (Key) {
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return Ctrl ? 0 : 9;
-    default: break;
-  }
+std::optional<char> KeyToControlChar(uint16_t Key, TShiftState Shift) {
+  if (Shift.Contains(ssAlt)) return std::nullopt;
+  const bool Ctrl = Shift.Contains(ssCtrl);
   if (Ctrl && Key >= 'A' && Key <= 'Z') return char(Key - 'A' + 1);
-  return 0;
+  // The keys that make a character of their own, without and with Ctrl (-1: none).
+  struct TEntry {
+    uint16_t Key;
+    int16_t Plain, WithCtrl;
+  };
+  static constexpr TEntry kTable[] = {
+      {VK_RETURN, 13, 10}, {VK_ESCAPE, 27, 27}, {VK_BACK, 8, 127}, {VK_TAB, 9, -1},
+      {VK_OEM_4, -1, 27},  {VK_OEM_5, -1, 28},  {VK_OEM_6, -1, 29}, {'6', -1, 30},
+      {VK_OEM_MINUS, -1, 31}, {'2', -1, 0},
+  };
+  for (const TEntry& E : kTable)
+    if (E.Key == Key) {
+      const int16_t Ch = Ctrl ? E.WithCtrl : E.Plain;
+      if (Ch < 0) return std::nullopt;
+      return char(Ch);
+    }
+  return std::nullopt;
 }
 
 char UpCase(char C) { return (C >= 'a' && C <= 'z') ? char(C - 'a' + 'A') : C; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,9 +179,11 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 
-// The control character a key-down makes by itself (Enter 13, Escape 27, Backspace 8, Tab 9,
-// Ctrl+letter 1-26), 0 for keys whose character comes as text input or that make none.
-char KeyToControlChar(uint16_t Key, TShiftState Shift);
+// The control character a key-down makes by itself: Enter 13 (with Ctrl 10), Escape 27,
+// Backspace 8 (with Ctrl 127), Tab 9, and with Ctrl: a letter 1-26, [ 27, \ 28, ] 29, 6 30, - 31,
+// 2 0. Nothing for keys whose character comes as text input, for Alt combinations and for keys
+// that make none.
+std::optional<char> KeyToControlChar(uint16_t Key, TShiftState Shift);
 
 // Upper case for 'a'..'z' only.
 char UpCase(char C);

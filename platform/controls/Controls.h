@@ -330,6 +330,9 @@ class TWinControl : public TControl {
   virtual void DestroyWnd();
   // Creates windows of the children once this one exists.
   void CreateChildHandles();
+  // A control that holds the focus (or contains the one that does) and is disabled or hidden
+  // passes it on to the next control in tab order, or to its form when there is none.
+  void RemoveFocus();
   void ParentChanged() override;
   // Paints the children that touch Area (top-level client coordinates) in z-order, graphic
   // controls first and windowed ones over them, each with its own clip and origin.

@@ -565,7 +565,10 @@ void TCustomEdit::Paint() {
   if (!IntersectRect(Clip, Surface, C.ClipRect())) return;
   C.SetClipRect(Clip);
   // The part that can be seen, in client coordinates.
-  const int32_t VisLeft = Clip.Left - O.X - B, VisRight = Clip.Right - O.X - B;
+  // A glyph's ink may reach beyond its advance on either side (overhangs, negative bearings):
+  // characters are skipped only when they end (start) a line height left (right) of the clip.
+  const int32_t Reach = FLineHeight;
+  const int32_t VisLeft = Clip.Left - O.X - B - Reach, VisRight = Clip.Right - O.X - B + Reach;
   const int32_t VisBottom = Clip.Bottom - O.Y - B;
 
   C.Font().Assign(Font());
@@ -725,11 +728,19 @@ void TCustomEdit::DefaultHandler(TMessage& M) {
     case EM_SETRECT:
     case EM_SETRECTNP:
       if (M.LParam) {
-        FRect = *reinterpret_cast<const TRect*>(M.LParam);
+        const TRect New = *reinterpret_cast<const TRect*>(M.LParam);
+        const TRect Old = FormatRect();
+        FRect = New;
         FRectSet = true;
         if (M.Msg == EM_SETRECT) {
           ScrollCaretIntoView();
           Invalidate();
+        } else if (!(New == Old)) {
+          // The view was scrolled for the old rectangle: the caret is kept in view of the new
+          // one. Without a redraw, unless the view had to scroll for it.
+          const int32_t ScrollX = FScrollX, TopRow = FTopRow;
+          ScrollCaretIntoView();
+          if (FScrollX != ScrollX || FTopRow != TopRow) Invalidate();
         }
       }
       return;

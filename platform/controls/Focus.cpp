@@ -91,3 +91,13 @@ void TWinControl::DoEnter() {
 void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
+
+void TWinControl::RemoveFocus() {
+  TWinControl* T = TopLevel();
+  if (!T || T == this) return;
+  TWinControl* Focus = T->FocusedChild();
+  if (!Focus || !ContainsControl(Focus)) return;
+  // The next control in tab order that can take the focus (none inside this one, which can't
+  // now), or the form itself.
+  T->FocusChild(T->FindNextControl(Focus, true, true, false));
+}

@@ -55,8 +55,8 @@ TCanvas& TControl::Canvas() {
   TWinControl* T = TopLevel();
   TSurface S = T ? T->BackBuffer() : TSurface{};
   const TSurface& Cur = C.Target();
-  if (Cur.Pixels != S.Pixels || Cur.Width != S.Width || Cur.Height != S.Height || Cur.Stride != S.Stride ||
-      Cur.Scale != S.Scale)
+  if (Cur.Pixels != S.Pixels || Cur.Under != S.Under || Cur.Width != S.Width || Cur.Height != S.Height ||
+      Cur.Stride != S.Stride || Cur.Scale != S.Scale)
     C.SetTarget(S);
   if (!T) {
     C.SetClipRect({});

@@ -76,11 +76,20 @@ void TWinControl::WndProc(TMessage& M) {
         FParentCtl3D = true;
       }
       return;
-    case CM_ENABLEDCHANGED:
+    case CM_ENABLEDCHANGED: {
       Invalidate();
       for (TControl* C : FControls) C->Invalidate();
-      DefaultHandler(M);
+      TObjectGuard G(this);
+      if (!FEnabled) RemoveFocus();
+      if (G.Alive()) DefaultHandler(M);
       return;
+    }
+    case CM_VISIBLECHANGED: {
+      TObjectGuard G(this);
+      if (!FVisible) RemoveFocus();
+      if (G.Alive()) TControl::WndProc(M);
+      return;
+    }
     default:
       TControl::WndProc(M);
   }

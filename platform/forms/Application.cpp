@@ -182,6 +182,8 @@ void TApplication::Reset() {
   FModalStack.clear();
   FToRelease.clear();
   FLastClickGuard.reset();
+  FKeyMadeControlChar = false;
+  FPressGuard.reset();
   DestroyComponents();
   FMainForm = nullptr;
   FActiveForm = nullptr;

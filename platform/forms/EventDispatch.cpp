@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
@@ -34,16 +35,19 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       TCustomForm* A = ActiveForm();
       if (!A) return;
       const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
+      const std::optional<char> Ch = KeyToControlChar(E.Key, S);
+      // A key that makes a control character makes no text: a backend's text for it (Ctrl+-
+      // comes as '-' from some) is dropped until the next key event.
+      FKeyMadeControlChar = Ch.has_value();
       TObjectGuard G(A);
       bool Used = A->DispatchKeyDown(E.Key, S);
-      if (Used || !G.Alive()) return;
-      if (char Ch = KeyToControlChar(E.Key, S)) {
-        // The character goes to the form active now (a key-down may have opened a modal one).
-        if (TCustomForm* Now = ActiveForm()) Now->DispatchChar(Ch);
-      }
+      if (Used || !G.Alive() || !Ch) return;
+      // The character goes to the form active now (a key-down may have opened a modal one).
+      if (TCustomForm* Now = ActiveForm()) Now->DispatchChar(*Ch);
       return;
     }
     case TBackendEventType::KeyUp: {
+      FKeyMadeControlChar = false;
       TCustomForm* A = ActiveForm();
       if (!A) return;
       const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
@@ -52,7 +56,8 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     }
     case TBackendEventType::Char: {
       uint8_t C = uint8_t(E.Char);
-      if (C < 32 || C == 127) return;  // control characters come from the key-downs
+      // Control characters come from the key-downs.
+      if (C < 32 || C == 127 || FKeyMadeControlChar) return;
       if (TCustomForm* A = ActiveForm()) A->DispatchChar(E.Char);
       return;
     }
@@ -112,6 +117,15 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
   Backend().SetCursor(F->WindowId(), Cur);
 
   TControl* Target = GetCaptureControl() ? GetCaptureControl() : Hit;
+  // The left release ends the press where it began, wherever it lands: a control that does not
+  // capture the mouse still gets the release of its press (outside it: no click), and the
+  // control under the pointer, which was not pressed, gets nothing.
+  TControl* Pressed = nullptr;
+  if (E.Type == TBackendEventType::MouseUp && E.Button == 0) {
+    Pressed = FPressGuard && FPressGuard->Alive() ? static_cast<TControl*>(FPressGuard->Get()) : nullptr;
+    FPressGuard.reset();
+    if (Pressed) Target = Pressed;
+  }
   TPoint Screen{F->ClientOrigin().X + P.X, F->ClientOrigin().Y + P.Y};
   TPoint T = Target->ScreenToClient(Screen);
   uint8_t Bits = E.Shift;
@@ -144,9 +158,27 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
       TW->SetFocus();
       if (!GT.Alive()) return;
     }
+    if (B == 0) FPressGuard = std::make_unique<TObjectGuard>(Target);
   } else if (E.Type == TBackendEventType::MouseUp) {
     static const uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     Msg = Up[std::min<uint8_t>(E.Button, 2)];
   }
-  Target->Perform(Msg, Bits, MakeLong(T.X, T.Y));
+  if (!Pressed) {
+    Target->Perform(Msg, Bits, MakeLong(T.X, T.Y));
+    return;
+  }
+  // A click handler that raises leaves the release before the control's own mouse-up: the press
+  // is cancelled before the error is shown, so nothing stays drawn pressed under the box.
+  TObjectGuard GP(Pressed);
+  try {
+    Pressed->Perform(Msg, Bits, MakeLong(T.X, T.Y));
+  } catch (...) {
+    if (GP.Alive()) Pressed->Perform(WM_CANCELMODE, 0, 0);
+    throw;
+  }
+}
+
+void TApplication::CancelPress() {
+  std::unique_ptr<TObjectGuard> G = std::move(FPressGuard);
+  if (G && G->Alive()) static_cast<TControl*>(G->Get())->Perform(WM_CANCELMODE, 0, 0);
 }

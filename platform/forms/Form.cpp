@@ -25,6 +25,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FColor = clBtnFace;
   FParentColor = false;
   FParentFont = false;
+  // Controls redraw their captions over themselves (hover, a pressed key): text stays the same.
+  FBuffer.SetKeepTextBackground(true);
   AllForms().push_back(this);
   SetBounds(0, 0, 320, 240);
 }

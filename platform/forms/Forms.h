@@ -231,6 +231,12 @@ class TApplication : public TComponent, public IBackendClient {
   TPoint FLastClickPos;
   uint8_t FLastClickButton = 255;
   std::unique_ptr<TObjectGuard> FLastClickGuard;
+  // The control the left button was pressed on, until the release.
+  std::unique_ptr<TObjectGuard> FPressGuard;
+  // Sends WM_CANCELMODE to the control pressed and forgets it (a modal loop starts meanwhile).
+  void CancelPress();
+  // The last key-down made a control character: text input for that key is not typed.
+  bool FKeyMadeControlChar = false;
   std::vector<std::unique_ptr<TObjectGuard>> FToRelease;
 };
 

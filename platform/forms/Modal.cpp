@@ -9,6 +9,9 @@
 TModalResult TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
+  // A press under way ends here: its release will reach the modal form, not the pressed control.
+  Application->CancelPress();
+  if (TControl* C = GetCaptureControl()) C->Perform(WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   TCustomForm* Previous = Application->ActiveForm();
   std::vector<std::unique_ptr<TObjectGuard>> Disabled;

@@ -156,12 +156,27 @@ void TCanvas::FillDevice(const TRect& D, uint32_t Pixel) {
     uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
     std::fill(Row + D.Left * K, Row + D.Right * K, Pixel);
   }
+  ClearUnder(FTarget, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
 }
 
 TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
   const TRect D = Clipped(R);
   if (!D.IsEmpty()) FillDevice(D, Pixel);
   return D;
+}
+
+void ClearUnder(const TSurface& S, const TRect& D) {
+  if (!S.Under) return;
+  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    int32_t* Span = S.UnderSpans + 2 * size_t(Y);
+    const int32_t L = std::max(D.Left, Span[0]), R = std::min(D.Right, Span[1]);
+    if (L >= R) continue;
+    uint64_t* Row = S.Under + size_t(Y) * size_t(S.Stride);
+    std::fill(Row + L, Row + R, uint64_t(0));
+    // What is left of the span: the part on one side of D (a D in its middle leaves it whole).
+    if (D.Left <= Span[0]) Span[0] = std::min(D.Right, Span[1]);
+    else if (D.Right >= Span[1]) Span[1] = D.Left;
+  }
 }
 
 void TCanvas::FillRect(const TRect& R) {
@@ -208,10 +223,13 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   auto Plot = [&](int32_t X, int32_t Y) {
     int32_t SX = X + FOrigin.X, SY = Y + FOrigin.Y;
     if (!FClip.Contains({SX, SY})) return;
-    if (K == 1)
-      FTarget.Pixels[size_t(SY) * size_t(FTarget.Stride) + size_t(SX)] = Pixel;
-    else
+    if (K == 1) {
+      const size_t At = size_t(SY) * size_t(FTarget.Stride) + size_t(SX);
+      FTarget.Pixels[At] = Pixel;
+      if (FTarget.Under) FTarget.Under[At] = 0;
+    } else {
       FillDevice({SX, SY, SX + 1, SY + 1}, Pixel);
+    }
     Any = true;
     Touched.Left = std::min(Touched.Left, SX);
     Touched.Top = std::min(Touched.Top, SY);
@@ -262,6 +280,7 @@ void TCanvas::DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, con
       for (int32_t Col = D.Left * TK; Col < D.Right * TK; ++Col) To[Col] = From[(SX0 + Col) * SK / TK];
     }
   }
+  ClearUnder(FTarget, {D.Left * TK, D.Top * TK, D.Right * TK, D.Bottom * TK});
   Drawn(D);
 }
 
@@ -282,6 +301,7 @@ void TCanvas::InvertRect(const TRect& R) {
     uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
     for (int32_t X = D.Left * K; X < D.Right * K; ++X) Row[X] ^= 0xFFFFFFu;
   }
+  ClearUnder(FTarget, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
   Drawn(D);
 }
 
@@ -320,6 +340,7 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   FPixels.swap(New);
   FWidth = W;
   FHeight = H;
+  ResetUnder();
   FCanvas->SetTarget(Surface());
 }
 
@@ -328,6 +349,7 @@ void TBitmap::SetScale(int32_t S) {
   if (S == FScale) return;
   FScale = S;
   FPixels.assign(size_t(FWidth) * size_t(FHeight) * size_t(S) * size_t(S), 0xFFFFFFu);
+  ResetUnder();
   FCanvas->SetTarget(Surface());
 }
 
@@ -337,7 +359,25 @@ void TBitmap::Assign(const TBitmap& Source) {
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
   FScale = Source.FScale;
+  ResetUnder();
   FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::SetKeepTextBackground(bool V) {
+  if (V == FKeepTextBackground) return;
+  FKeepTextBackground = V;
+  ResetUnder();
+  FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::ResetUnder() {
+  if (!FKeepTextBackground) {
+    std::vector<uint64_t>().swap(FUnder);
+    std::vector<int32_t>().swap(FUnderSpans);
+    return;
+  }
+  FUnder.assign(FPixels.size(), uint64_t(0));
+  FUnderSpans.assign(2 * size_t(FHeight) * size_t(FScale), 0);
 }
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }

@@ -109,6 +109,17 @@ struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;  // pixels per row
+  // Optional plane beside Pixels (same stride): for a pixel that holds anti-aliased text ink, the
+  // pixel it held before the first text went onto it (low 24 bits) and the text draw that last
+  // inked it (high 32 bits, a TextDrawNumber); 0 for any other pixel. Text drawn again over the
+  // ink of an earlier draw blends with that background, not with the ink, so redrawing a caption
+  // in the same state gives the same pixels (as binary text would), and redrawing it in another
+  // colour leaves no fringe of the old one; within one draw, glyphs blend over each other as
+  // usual. Every other drawing clears it.
+  uint64_t* Under = nullptr;
+  // With Under: per row two numbers, the columns [Left, Right) outside which the row's Under
+  // entries are all 0, so that clearing skips what holds no ink.
+  int32_t* UnderSpans = nullptr;
   int32_t Scale = 1;
   int32_t LogicalWidth() const { return Width / Scale; }
   int32_t LogicalHeight() const { return Height / Scale; }
@@ -280,16 +291,41 @@ class TBitmap {
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
   void Assign(const TBitmap& Source);  // copies size, scale and pixels
   TCanvas& Canvas() { return *FCanvas; }
-  TSurface Surface() { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
+  TSurface Surface() {
+    const int32_t W = FWidth * FScale, H = FHeight * FScale;
+    return {FPixels.data(), W, H, W, FKeepTextBackground ? FUnder.data() : nullptr,
+            FKeepTextBackground ? FUnderSpans.data() : nullptr, FScale};
+  }
   TConstSurface Surface() const { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
+  // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
+  // the same: for surfaces that controls draw on again and again (a form's back buffer).
+  void SetKeepTextBackground(bool V);
   // Writes the pixels as an 8-bit RGB PNG; false with errno-style failure when the file can't be written.
   bool SaveToPNG(const std::string& FileName) const;
 
  private:
+  void ResetUnder();
   int32_t FWidth = 0, FHeight = 0, FScale = 1;
   std::vector<uint32_t> FPixels;
+  bool FKeepTextBackground = false;
+  std::vector<uint64_t> FUnder;
+  std::vector<int32_t> FUnderSpans;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// Forgets the text backgrounds of rectangle D (device pixels of the surface, inside it).
+void ClearUnder(const TSurface& S, const TRect& D);
+// Notes that device row Y of the surface has text backgrounds in columns [Left, Right).
+inline void MarkUnder(const TSurface& S, int32_t Y, int32_t Left, int32_t Right) {
+  int32_t* Span = S.UnderSpans + 2 * size_t(Y);
+  if (Span[0] >= Span[1]) {
+    Span[0] = Left;
+    Span[1] = Right;
+    return;
+  }
+  if (Left < Span[0]) Span[0] = Left;
+  if (Right > Span[1]) Span[1] = Right;
+}
 
 // Writes any surface as a PNG (a form's back buffer, a screen).
 bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName);

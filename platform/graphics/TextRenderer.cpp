@@ -353,6 +353,9 @@ int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FI
 bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
 std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
 
+// Number of the DrawText call in progress, for the text backgrounds (TSurface::Under).
+static uint32_t GTextDraw = 0;
+
 void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePoint, int32_t X, int32_t Y,
                               const TRect& Clip, uint32_t Pixel, TRect& Touched) {
   const TGlyph* G = FImpl->Glyph(Face, CodePoint);
@@ -367,14 +370,27 @@ void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePo
   for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
     const uint8_t* Cov = G->Coverage.data() + size_t(Row - GY) * size_t(G->Width) + (D.Left - GX);
     uint32_t* P = S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left;
+    uint64_t* U = S.Under ? S.Under + size_t(Row) * size_t(S.Stride) + D.Left : nullptr;
+    if (U) MarkUnder(S, Row, D.Left, D.Right);
+    const uint64_t Draw = uint64_t(GTextDraw) << 32;
     for (int32_t I = 0; I < D.Width(); ++I) {
       const uint32_t A = Cov[I];
       if (A == 0) continue;
+      uint32_t Bg = P[I];
+      if (U) {
+        const uint64_t E = U[I];
+        if (E == 0) {
+          U[I] = Draw | Bg;  // first ink on this background
+        } else if ((E & ~uint64_t(0xFFFFFFFFu)) != Draw) {
+          Bg = uint32_t(E) & 0xFFFFFFu;  // ink of an earlier draw: blend with what was under it
+          U[I] = Draw | Bg;
+        }  // else ink of this draw (an overlapping glyph): blend over it
+      }
       if (A == 255) {
         P[I] = Pixel;
         continue;
       }
-      const uint32_t Bg = P[I], NA = 255 - A;
+      const uint32_t NA = 255 - A;
       const uint32_t R = (Lin[(Bg >> 16) & 0xFF] * NA + FR * A + 127) / 255;
       const uint32_t Gr = (Lin[(Bg >> 8) & 0xFF] * NA + FG * A + 127) / 255;
       const uint32_t B = (Lin[Bg & 0xFF] * NA + FB * A + 127) / 255;
@@ -510,6 +526,7 @@ bool IsSpace(uint32_t C) { return C == ' ' || C == '\t'; }
 
 int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags) {
   TTextRenderer& TR = TTextRenderer::Instance();
+  if (++GTextDraw == 0) GTextDraw = 1;  // 0 marks a pixel without text
   TSizedFace* Face = TR.Resolve(Canvas.Font());
   const TTextMetrics& M = TR.Metrics(Face);
   const bool SingleLine = Flags & DT_SINGLELINE;
@@ -616,6 +633,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     if (!IntersectRect(D, R, Clip)) return;
     for (int32_t Row = D.Top * K; Row < D.Bottom * K; ++Row)
       std::fill_n(S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left * K, D.Width() * K, Pixel);
+    ClearUnder(S, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
     Touched = UnionRect(Touched, D);
   };
 

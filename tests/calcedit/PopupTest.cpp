@@ -124,6 +124,63 @@ TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {
   EXPECT_EQ(Opened, 5);
 }
 
+TEST_F(PopupTest, PressOnOneButtonReleasedOnAnotherOpensNothingAndLeavesNothingPressed) {
+  TZelCalcEdit* E1 = AddEdit(24, 53);
+  TZelCalcEdit* E2 = AddEdit(24, 83, TButtonSize::Small, bpRight);
+  ShowForm();
+  TDateBtn* B1 = E1->CalcButton();
+  TDateBtn* B2 = E2->CalcButton();
+
+  H->PostAdvance(1000);
+  H->MouseMove(B2);
+  H->MouseDown(B2);
+  H->Call([&] { EXPECT_EQ(B2->State(), bsDown); });
+  H->MouseMove(B1);
+  H->MouseUp(B1);
+  // An opened calculator would starve the script here.
+  H->RunUntilIdle();
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_EQ(B2->State(), bsUp);
+  EXPECT_EQ(B1->State(), bsUp);
+  // Drawn raised again: the top-left ring of the button face is the highlight, not the dark shadow.
+  TPoint Corner = B2->ClientToScreen({0, 0});
+  EXPECT_EQ(H->ScreenPixel(Corner.X, Corner.Y), ColorToRGB(clBtnHighlight));
+
+  // Each button still opens exactly one calculator per click afterwards.
+  for (TZelCalcEdit* E : {E1, E2}) {
+    ClickButton(E);
+    ExpectOpenThenEscape();
+    H->RunUntilIdle();
+  }
+  EXPECT_EQ(Opened, 2);
+}
+
+// The first key-down narrows the text rectangle to keep clear of the button; the view scrolled
+// for the long result before that must follow, so the caret and the text's end stay in view.
+TEST_F(PopupTest, LongResultStaysInViewWhenTheTextRectangleNarrows) {
+  for (TBtnPosition Pos : {bpLeft, bpRight}) {
+    SCOPED_TRACE(Pos == bpLeft ? "button left" : "button right");
+    Form.reset();
+    H = &THeadless::Install();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(192, 107, 280, 176);
+    TZelCalcEdit* E = AddEdit(24, 53, TButtonSize::Small, Pos);
+    ShowForm();
+    E->SetFocus();
+    H->Key(VK_F4);
+    H->Type("12345678901234");
+    H->Key(VK_RETURN);
+    H->Key(VK_RETURN);
+    H->RunUntilIdle();
+    ASSERT_EQ(Application->ModalLevel(), 0);
+    EXPECT_EQ(E->Text(), "12345678901234.00");
+    EXPECT_EQ(E->SelStart(), int32_t(E->Text().size()));
+    const TRect Area = TextRect(E), Caret = E->CaretRect();
+    EXPECT_GE(Caret.Left, Area.Left);
+    EXPECT_LE(Caret.Right, Area.Right);
+  }
+}
+
 TEST_F(PopupTest, HotKeyNeedsExactlyItsModifiers) {
   struct TCase {
     TButtonKey Setting;
@@ -325,7 +382,11 @@ TEST_F(PopupTest, ErrorWhileAcceptingFreesTheFormAndShowsTheMessage) {
   ShowForm();
   E->SetValue(4);
   std::vector<std::string> Messages;
-  Application->OnException = [&](TObject*, const std::string& M) { Messages.push_back(M); };
+  TButtonState StateWhileReported = bsDown;
+  Application->OnException = [&](TObject*, const std::string& M) {
+    Messages.push_back(M);
+    StateWhileReported = E->CalcButton()->State();
+  };
   const int32_t Forms = Screen->FormCount();
   ClickButton(E);
   InCalc([this](TZelCalcFrm* F) {
@@ -336,6 +397,8 @@ TEST_F(PopupTest, ErrorWhileAcceptingFreesTheFormAndShowsTheMessage) {
   H->RunUntilIdle();
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "'1e99999' is not a valid floating point value");
+  EXPECT_EQ(StateWhileReported, bsUp) << "the button stays pressed under the error";
+  EXPECT_EQ(E->CalcButton()->State(), bsUp);
   EXPECT_EQ(E->Value(), 4);
   EXPECT_EQ(E->ComponentCount(), 1);
   EXPECT_EQ(Screen->FormCount(), Forms);

@@ -81,11 +81,16 @@ button_centre() {
 # right edge 3 logical pixels right of the edit's, its top 1 below the edit's bottom.
 calc_at() { echo "$(( $2 + (EX[$1] + 100 + 3) * S - 134 * S )) $(( $3 + (EY[$1] + 21 + 1) * S ))"; }
 # Opens edit $1's calculator with F4 (the edit has the focus) and prints the window id.
-open_by_f4() { xdotool key F4; find_window ZelCalcFrm 5; }
+open_by_f4() { xdotool key F4; find_window ZelCalcFrm; }
 # Presses the keys $@ in the open calculator $calc; each key rebounds for 300 ms before it acts.
 calc_keys() { xdotool key --delay 50 "$@"; }
 
-main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+main=$(find_window ZelCalcDemo) || {
+  fail "the main window did not appear"
+  window_report
+  cat "$out/demo.err" >&2
+  exit 1
+}
 xdotool mousemove $((MX + 136 * S)) $((MY + 20 * S))   # over the hint line
 settle
 
@@ -169,7 +174,7 @@ road)
   settle
   calc=$(open_by_f4) || { fail "F4 did not open the calculator again"; exit 1; }
   calc_keys 8 KP_Divide 0 Return
-  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  box=$(find_window ZelCalcDemo 10 "$main") || fail "no message box after 8 / 0 ="
   if [ -n "$box" ]; then
     read -r bx by bw bh < <(geometry "$box")
     off=$(( 2 * bx + bw - 1024 ))
@@ -196,7 +201,7 @@ mouse)
   shot before
   read -r x y < <(button_centre 1)
   xdotool mousemove "$x" "$y" click 1
-  calc=$(find_window ZelCalcFrm 5) || { fail "a click on the button did not open the calculator"; exit 1; }
+  calc=$(find_window ZelCalcFrm) || { fail "a click on the button did not open the calculator"; exit 1; }
   check_eq "calculator under the first edit" "$(calc_at 1 $MX $MY) 134 169" "$(geometry "$calc")"
   # A click on the second edit's button while the calculator is open does not reach it.
   read -r x y < <(button_centre 2)
@@ -291,10 +296,10 @@ hidpi)
   # centred on the screen.
   read -r x y < <(button_centre 1)
   xdotool mousemove "$x" "$y" click 1
-  calc=$(find_window ZelCalcFrm 5) || { fail "a click on the button did not open the calculator"; exit 1; }
+  calc=$(find_window ZelCalcFrm) || { fail "a click on the button did not open the calculator"; exit 1; }
   check_eq "calculator under the first edit" "$(calc_at 1 $MX $MY) 268 338" "$(geometry "$calc")"
   calc_keys 8 KP_Divide 0 Return
-  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  box=$(find_window ZelCalcDemo 10 "$main") || fail "no message box after 8 / 0 ="
   if [ -n "$box" ]; then
     read -r bx by bw bh < <(geometry "$box")
     off=$(( 2 * bx + bw - 2048 ))

@@ -30,7 +30,7 @@ start_xvfb "$work" || exit 1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 start_app "$prog" "$work/app"
-main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear"; cat "$work/app.err" >&2; exit 1; }
+main=$(find_window ZelCalcDemo) || { fail "the main window did not appear"; window_report; cat "$work/app.err" >&2; exit 1; }
 read -r X Y W H <<<"$(geometry "$main")"
 echo "random_x11: $events events, ZC_RANDOM_SEED=$seed, main window at $X,$Y ${W}x$H"
 

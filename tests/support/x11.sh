@@ -52,18 +52,27 @@ start_app() {
 
 # Mapped windows titled exactly $1, one id a line.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
-# Waits up to $2 seconds (default 5) for a mapped window titled $1 other than the ids in $3
-# (space separated) and prints its id.
+# Waits for a mapped window titled $1 other than the ids in $3 (space separated) and prints its
+# id. It waits for that state as long as the program start_app started is running, however slow a
+# loaded machine makes it; it gives up at once when the program has ended, and after $2 seconds
+# (default 30) only so that a program that never maps fails inside the test's own time limit.
 find_window() {
-  local name=$1 limit=$(( ${2:-5} * 20 )) except=" ${3:-} " w
+  local name=$1 limit=$(( ${2:-30} * 20 )) except=" ${3:-} " w
   for _ in $(seq "$limit"); do
     for w in $(windows_named "$name"); do
       case "$except" in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
     done
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+      echo "find_window: the program ended before a window '$name' was mapped" >&2
+      return 1
+    fi
     sleep 0.05
   done
+  echo "find_window: no window '$name' mapped after ${2:-30} s; the program is still running" >&2
   return 1
 }
+# What the X server shows, for a failure report: every window with its name and geometry.
+window_report() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -40 >&2; }
 # Whether window $1 is mapped.
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # Waits up to $2 seconds (default 5) until window $1 is no longer mapped.

@@ -110,7 +110,7 @@ TEST_F(CalcFormTest, TypedCharactersPressTheirKeys) {
       {'/', false, "LDiv"},    {'i', false, "LInv"},  {'I', false, "LInv"},         {'s', false, "LSqrt"},
       {'S', false, "LSqrt"},   {',', false, nullptr}, {'=', false, nullptr},        {'x', false, nullptr},
       {'X', false, nullptr},   {'c', false, nullptr}, {' ', false, nullptr},        {'\b', false, nullptr},
-      {'\xE9', false, nullptr},
+      {'\xE9', false, nullptr}, {'\n', false, nullptr}, {'\n', true, nullptr},  // Ctrl+Enter's line feed
   };
   const char* Digits[] = {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"};
   for (char D = '0'; D <= '9'; ++D) Rows.push_back({D, false, Digits[D - '0']});

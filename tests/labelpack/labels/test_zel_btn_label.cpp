@@ -556,6 +556,47 @@ TEST_F(BtnLabel, MouseClickAndDoubleClick) {
   EXPECT_EQ(Doubles, 2);
 }
 
+// Redraws outside painting come back to exactly the pixels they left: anti-aliased text drawn
+// again over itself must not darken.
+TEST_F(BtnLabel, HoverAndLitRedrawsRestoreTheSamePixels) {
+  struct TCase {
+    const char* What;
+    TBtnStyle Style;
+    TGradientStyle Gradient;
+  } Cases[] = {
+      {"rectangle without gradient", bsRectangle, gsNone},
+      {"rectangle with gradient", bsRectangle, gsVertical},
+      {"rhomb", bsRhomb, gsNone},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TZelBtnLabel* B = Make<TZelBtnLabel>(10, 10, 105, 21);
+    B->SetBtnStyle(C.Style);
+    B->SetGradientStyle(C.Gradient);
+    B->SetBtnWidth(40);
+    B->SetBtnCaption("Ok");
+    B->SetCaption("Caption");
+    B->SetMouseOnDetect(true);
+    B->SetMouseOnColor(clRed);
+    Settle();
+    const TRect Area = Rect(10, 10, 115, 31);
+    const std::vector<TColor> Normal = Snapshot(Area);
+    B->Perform(CM_MOUSEENTER);
+    const std::vector<TColor> Hovered = Snapshot(Area);
+    EXPECT_NE(Hovered, Normal);
+    B->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(Snapshot(Area), Normal) << "after hover enter and leave";
+    B->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Snapshot(Area), Hovered) << "hovered a second time";
+    B->Perform(CM_MOUSELEAVE);
+    for (int I = 1; I <= 6; ++I) {
+      B->SetLit(!B->Lit());
+      if (I % 2 == 0) EXPECT_EQ(Snapshot(Area), Normal) << "after " << I << " Lit toggles";
+    }
+    delete B;
+  }
+}
+
 // An OnChangeState handler that frees the label ends the click there.
 TEST_F(BtnLabel, HandlerFreeingTheLabelEndsTheClick) {
   TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
@@ -566,6 +607,16 @@ TEST_F(BtnLabel, HandlerFreeingTheLabelEndsTheClick) {
   B->Click();
   EXPECT_FALSE(Clicked);
   EXPECT_TRUE(Headless->Sleeps().empty());
+
+  // The size writers go on to invalidate after the event: not on a freed label (ASan sees it).
+  for (bool Width : {true, false}) {
+    TZelBtnLabel* S = MakeKey(10, 10, 30, 20, bsRectangle);
+    const int32_t Children = Form->ControlCount();
+    S->OnChangeState = [S](TObject*) { delete S; };
+    if (Width) S->SetBtnWidth(20);
+    else S->SetBtnHeight(10);
+    EXPECT_EQ(Form->ControlCount(), Children - 1);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -198,6 +198,48 @@ TEST_F(ZelLabel, HoverRedrawsOnlyTheCaption) {
   EXPECT_EQ(Count(Rect(10, 10, 70, 30), clRed), 0);
 }
 
+// A repaint the system asks for while the pointer is over the label (its caption changed) draws
+// the whole label: the same pixels as a label never hovered, its caption in the hover colour
+// when hover changes show. The same hover state shows the same pixels however it was reached.
+TEST_F(ZelLabel, RepaintWhileHoveredDrawsTheWholeLabel) {
+  for (bool Detect : {false, true}) {
+    SCOPED_TRACE(Detect ? "MouseOnDetect" : "no MouseOnDetect");
+    auto MakeDisplay = [&](int32_t Top, TColor Ink) {
+      TZelLabel* L = Make<TZelLabel>(10, Top, 125, 15);
+      L->SetAlignment(taRightJustify);
+      L->SetSpacing(1);
+      L->SetBorderStyle(bsLowered1);
+      L->SetParentColor(false);
+      L->SetColor(clWhite);
+      L->SetParentFont(false);
+      L->Font().SetColor(Ink);
+      L->SetMouseOnColor(clBlue);
+      L->SetMouseOnDetect(Detect);
+      L->SetCaption("3");
+      return L;
+    };
+    TZelLabel* Hovered = MakeDisplay(10, clBlack);
+    TZelLabel* Reference = MakeDisplay(40, Detect ? clBlue : clBlack);
+    Settle();
+    Hovered->Perform(CM_MOUSEENTER);
+    const std::vector<TColor> Entered = Snapshot(Rect(10, 10, 135, 25));
+    Hovered->SetCaption("34");
+    Reference->SetCaption("34");
+    Headless->RunUntilIdle();
+    EXPECT_TRUE(Hovered->MouseIn());
+    EXPECT_EQ(Count(Rect(11, 11, 60, 24), clWhite), 49 * 13);  // the fill is there
+    EXPECT_EQ(Snapshot(Rect(10, 10, 135, 25)), Snapshot(Rect(10, 40, 135, 55)));
+
+    // Entering drew the hover look over the normal one: a full repaint in that state matches it.
+    Hovered->SetCaption("3");
+    Reference->SetCaption("3");
+    Headless->RunUntilIdle();
+    EXPECT_EQ(Snapshot(Rect(10, 10, 135, 25)), Entered);
+    delete Hovered;
+    delete Reference;
+  }
+}
+
 TEST_F(ZelLabel, HoverWithoutDetectOrWhileDisabled) {
   TZelLabel* L = Make<TZelLabel>(10, 10, 60, 20);
   L->SetCaption("Hover");

@@ -52,9 +52,25 @@ TEST_F(ControlInput, ClickAndDoubleClickDelivery) {
       {"released outside with capture: the control gets the release, no click", Plain,
        [&] { H->MouseDown(A); H->MouseUp(At(A, 60, 5)); },
        {"a:MouseDown", "a:MouseUp"}},
-      {"pressed on a, released on b without capture: nobody clicks", NoCapture,
+      {"pressed on a, released on b without capture: a's press ends there, nobody clicks", NoCapture,
        [&] { H->MouseDown(A); H->MouseMove(B); H->MouseUp(B); },
-       {"a:MouseDown", "b:MouseUp"}},
+       {"a:MouseDown", "a:MouseUp"}},
+      {"a press released elsewhere leaves nothing armed: a later bare release on a clicks nothing",
+       NoCapture,
+       [&] {
+         H->MouseDown(A); H->MouseMove(B); H->MouseUp(B);
+         H->PostAdvance(1000); H->MouseMove(A); H->MouseUp(A);
+       },
+       {"a:MouseDown", "a:MouseUp", "a:MouseUp"}},
+      {"presses on two controls 4 px apart within 500 ms: two presses, no double click", Plain,
+       [&] {
+         H->Call([&] { B->SetBounds(52, 10, 40, 20); });
+         H->Click(A, mbLeft, {39, 5});
+         H->PostAdvance(100);
+         H->Click(B, mbLeft, {1, 5});
+         H->Call([&] { B->SetBounds(100, 10, 40, 20); });
+       },
+       {"a:MouseDown", "a:Click", "a:MouseUp", "b:MouseDown", "b:Click", "b:MouseUp"}},
       {"second press within 500 ms and 4 px: double click, its release does not click", Plain,
        [&] { H->Click(A); H->PostAdvance(300); H->Click(A, mbLeft, {23, 12}); },
        {"a:MouseDown", "a:Click", "a:MouseUp", "a:DblClick", "a:MouseDown+ssDouble", "a:MouseUp"}},
@@ -104,6 +120,41 @@ TEST_F(ControlInput, EnterLeaveAndCapture) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The capture ends with the press, and also when its holder leaves its parent or a modal loop
+// starts under the press (the holder is told with WM_CANCELMODE and clicks nothing).
+TEST_F(ControlInput, CaptureEndsWhenItsHolderLeavesOrAModalLoopStarts) {
+  H->MouseDown(A);
+  H->Call([&] {
+    ASSERT_EQ(GetCaptureControl(), A);
+    A->SetParent(nullptr);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    A->SetParent(F);
+  });
+  H->MouseUp(A);
+  H->RunUntilIdle();
+
+  TForm* Dialog = MakeForm(500, 400, 200, 100);
+  TModalResult Result = mrNone;
+  bool CancelledFirst = false;
+  A->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    EXPECT_EQ(GetCaptureControl(), A);
+    Result = Dialog->ShowModal();
+  };
+  Log.clear();
+  H->PostAdvance(1000);
+  H->MouseDown(A);
+  H->Call([&] {  // inside the dialog's loop
+    CancelledFirst = GetCaptureControl() == nullptr && !A->ControlState().Contains(csClicked);
+    Dialog->SetModalResult(mrOk);
+  });
+  H->MouseUp(A);  // after the loop: a's press is over, so no click
+  H->RunUntilIdle();
+  EXPECT_EQ(Result, mrOk);
+  EXPECT_TRUE(CancelledFirst);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  EXPECT_EQ(Clicks(), (TLog{"a:MouseDown", "a:MouseUp"}));
+}
+
 TEST_F(ControlInput, KeyDownBeforeKeyPressAndAZeroKeyPressStops) {
   TLog KLog;
   auto* E = new TKeyRecorder(F, KLog, "e");
@@ -130,6 +181,45 @@ TEST_F(ControlInput, KeyDownBeforeKeyPressAndAZeroKeyPressStops) {
   H->Type("qz\xE9");  // a byte above 127 is an ordinary character
   H->RunUntilIdle();
   EXPECT_EQ(E->Typed, "ab\rz\xE9");
+}
+
+TEST_F(ControlInput, ControlCharactersComeFromKeyDowns) {
+  TLog KLog;
+  auto* E = new TKeyRecorder(F, KLog, "e");
+  E->SetParent(F);
+  E->SetTabStop(true);
+  E->SetFocus();
+  const TShiftState Ctrl{ssCtrl};
+  struct TCase {
+    uint16_t Key;
+    TShiftState Shift;
+    int Expected;  // -1: no character
+  } Cases[] = {
+      {VK_RETURN, {}, 13},      {VK_RETURN, Ctrl, 10},   {VK_BACK, {}, 8},       {VK_BACK, Ctrl, 127},
+      {VK_ESCAPE, {}, 27},      {VK_OEM_4, Ctrl, 27},    {VK_OEM_5, Ctrl, 28},   {VK_OEM_6, Ctrl, 29},
+      {'6', Ctrl, 30},          {VK_OEM_MINUS, Ctrl, 31}, {'2', Ctrl, 0},        {'A', Ctrl, 1},
+      {'Z', {ssCtrl, ssShift}, 26}, {VK_RETURN, {ssAlt}, -1}, {'A', {ssCtrl, ssAlt}, -1}, {'6', {}, -1},
+      {VK_OEM_MINUS, {}, -1},   {VK_F4, Ctrl, -1},
+  };
+  for (const TCase& C : Cases) {
+    KLog.clear();
+    H->KeyDown(C.Key, C.Shift);
+    H->KeyUp(C.Key, C.Shift);
+    H->RunUntilIdle();
+    TLog Expected{"e:KeyDown " + std::to_string(C.Key)};
+    if (C.Expected >= 0) Expected.push_back("e:KeyPress " + std::to_string(C.Expected));
+    EXPECT_EQ(KLog, Expected) << "key " << C.Key << " shift " << int(C.Shift.Bits);
+  }
+
+  // A backend that also delivers the key's sign as text (Ctrl+- as '-') types nothing more; the
+  // same text after the key is up is typed.
+  E->Typed.clear();
+  H->KeyDown(VK_OEM_MINUS, Ctrl);
+  H->Char('-');
+  H->KeyUp(VK_OEM_MINUS, Ctrl);
+  H->Char('-');
+  H->RunUntilIdle();
+  EXPECT_EQ(E->Typed, std::string("\x1F-"));
 }
 
 TEST_F(ControlInput, TabMovesFocusInTabOrder) {

@@ -162,6 +162,44 @@ TEST_F(EditsTest, WordWrapBreaksLinesToTheRectWidth) {
   EXPECT_GT(M->RowCount(), Wide);
 }
 
+// Where rows break: after the last blank that fits, blanks at the break hang at the end of
+// their row (however many), and a word wider than the row breaks inside itself.
+TEST_F(EditsTest, WordWrapBreaksAfterTheLastBlankAndLetsBlanksHang) {
+  TMemo* M = Add(10, 10, 200, 120);
+  ShowAndFocus(M);
+  TBitmap Measure(1, 1);
+  Measure.Canvas().Font().Assign(M->Font());
+  auto Width = [&](const std::string& S) { return Measure.Canvas().TextWidth(S); };
+  // The row of every position, read from where the caret is drawn.
+  auto Rows = [&] {
+    std::string Out;
+    const int32_t Top = (M->SetSelStart(0), M->CaretRect().Top);
+    for (int32_t I = 0; I <= int32_t(M->Text().size()); ++I) {
+      M->SetSelStart(I);
+      Out += char('0' + (M->CaretRect().Top - Top) / M->LineHeight());
+    }
+    return Out;
+  };
+  struct TCase {
+    const char* Text;
+    const char* Fits;  // what one row holds exactly
+    const char* Rows;  // row of each caret position 0..length
+  } Cases[] = {
+      {"aaa bbb ccc", "aaa bbb c", "000000001111"},  // the break follows the last blank that fits
+      {"aaa    bbb", "aaa ", "00000001111"},         // all four blanks hang on the first row
+      {"aaa bbb", "aaa bbb", "00000000"},            // exactly full: one row
+      {"aaaaaaaaaa", "aaaa", "00001111222"},         // a word alone breaks where the row is full
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    M->SetText(C.Text);
+    // The text area is the rectangle less a pixel on each side.
+    const TRect R = Rect(0, 0, Width(C.Fits) + 2, M->ClientHeight());
+    M->Perform(EM_SETRECT, 0, reinterpret_cast<intptr_t>(&R));
+    EXPECT_EQ(Rows(), C.Rows);
+  }
+}
+
 TEST_F(EditsTest, CaretBlinksOnlyWhileFocused) {
   TMemo* M = Add(10, 10, 200, 40);
   TEdit* Other = Add<TEdit>(10, 100, 100, 21);

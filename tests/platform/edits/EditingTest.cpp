@@ -82,6 +82,31 @@ TEST_F(EditsTest, MemoKeyTable) {
   }
 }
 
+// A position between the two characters of a line break is not a place for the caret: every way
+// of setting the selection moves it to before the break.
+TEST_F(EditsTest, SelectionNeverEndsInsideALineBreak) {
+  TMemo* M = Add(10, 10, 200, 80);
+  ShowAndFocus(M);
+  struct TCase {
+    const char* What;
+    std::function<void()> Set;
+    int32_t Start, Length;
+  } Cases[] = {
+      {"SelStart", [&] { M->SetSelStart(3); }, 2, 0},
+      {"SelLength ending there", [&] { M->SetSelStart(0); M->SetSelLength(3); }, 0, 2},
+      {"SelLength from there", [&] { M->SetSelStart(3); M->SetSelLength(2); }, 2, 2},
+      {"EM_SETSEL", [&] { M->Perform(EM_SETSEL, 3, 5); }, 2, 3},
+      {"EM_SETSEL backwards", [&] { M->Perform(EM_SETSEL, 5, 3); }, 2, 3},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetText("ab\r\ncd");
+    C.Set();
+    EXPECT_EQ(M->SelStart(), C.Start);
+    EXPECT_EQ(M->SelLength(), C.Length);
+  }
+}
+
 TEST_F(EditsTest, OneLineEditKeepsToOneLine) {
   TEdit* E = Add<TEdit>(10, 10, 120, 21);
   ShowAndFocus(E);
@@ -392,4 +417,43 @@ TEST_F(EditsTest, AutoSelectOnKeyboardEntryOfAOneLineEditOnly) {
   H->Key(VK_TAB);
   H->RunUntilIdle();
   EXPECT_EQ(E->SelLength(), 0);
+}
+
+TEST_F(EditsTest, DisabledOrHiddenFocusedEditPassesTheFocusOn) {
+  struct TCase {
+    const char* What;
+    std::function<void(TWinControl*)> Remove;
+  } Cases[] = {
+      {"disabled", [](TWinControl* C) { C->SetEnabled(false); }},
+      {"hidden", [](TWinControl* C) { C->SetVisible(false); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Form = nullptr;
+    auto* E1 = Add<TEdit>(10, 10, 100, 21);
+    auto* E2 = Add<TEdit>(10, 40, 100, 21);
+    E1->SetTabStop(true);
+    E2->SetTabStop(true);
+    ShowAndFocus(E1);
+    int Exits = 0;
+    E1->OnExit = [&](TObject*) { ++Exits; };
+    C.Remove(E1);
+    EXPECT_FALSE(E1->Focused());
+    EXPECT_TRUE(E2->Focused());
+    EXPECT_EQ(Exits, 1);
+    H->Type("7");
+    H->RunUntilIdle();
+    EXPECT_EQ(E1->Text(), "");
+    EXPECT_EQ(E2->Text(), "7");
+
+    // The last one that could take the focus leaves it to the form: no caret blinks any more.
+    C.Remove(E2);
+    EXPECT_FALSE(E2->Focused());
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    EXPECT_EQ(MsUntilNextTimer(), -1);
+    H->Type("8");
+    H->RunUntilIdle();
+    EXPECT_EQ(E2->Text(), "7");
+    Forms.clear();
+  }
 }

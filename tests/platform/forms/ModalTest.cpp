@@ -143,3 +143,24 @@ TEST_F(Modal, ResultSetByAScriptCallEndsTheLoopBeforeTheNextStep) {
   H->Call([&] { D->SetModalResult(mrCancel); });
   EXPECT_EQ(D->ShowModal(), mrCancel);
 }
+
+// Terminate ends the modal loops inside out, each with mrCancel, and then the application's own.
+TEST_F(Modal, TerminateEndsNestedModalLoopsWithCancel) {
+  TForm* Outer = MakeDialog();
+  TForm* Inner = MakeDialog();
+  TModalResult InnerResult = mrNone, OuterResult = mrNone;
+  H->Call([&] {
+    InnerResult = Inner->ShowModal();  // consumes the next step
+    EXPECT_EQ(Application->ModalLevel(), 1);
+  });
+  H->Call([&] { Application->Terminate(); });
+  H->Type("x");  // never reached: both loops are over before it
+  H->Call([] { throw EHeadlessStarved("a modal loop went on after Terminate"); });
+  OuterResult = Outer->ShowModal();
+  EXPECT_EQ(InnerResult, mrCancel);
+  EXPECT_EQ(OuterResult, mrCancel);
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(DialogKeys, "");
+  EXPECT_FALSE(H->QueueEmpty());
+}

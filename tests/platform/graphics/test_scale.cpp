@@ -111,4 +111,51 @@ TEST(ScaledCanvas, TextKeepsItsLogicalLayoutAndIsDrawnFromTheLargerFont) {
   EXPECT_LT(Ink[1], 5 * Ink[0]);
 }
 
+// On a 2x surface that keeps the background under text, every drawing call forgets the kept
+// background of all the device pixels it covers: text drawn over the new paint blends with it,
+// as on a surface that never held text, and the same text twice gives the pixels of once.
+TEST(ScaledCanvas, KeptTextBackgroundsAreForgottenForEveryDevicePixelDrawnOver) {
+  auto Device = [](const TBitmap& B) {
+    const TConstSurface S = B.Surface();
+    return std::vector<uint32_t>(S.Pixels, S.Pixels + size_t(S.Height) * size_t(S.Stride));
+  };
+  auto Text = [](TBitmap& B, TColor Ink, const TRect& Where) {
+    TCanvas& C = B.Canvas();
+    C.Brush.Style = bsClear;
+    C.Font().SetColor(Ink);
+    C.Font().SetHeight(-13);
+    TRect R = Where;
+    DrawText(C, "Sway 34", R, 0);
+  };
+  const TRect All = Rect(0, 0, 80, 20);
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Paint;
+  } Cases[] = {
+      {"FillRect", [](TCanvas& C) { C.Brush.Style = bsSolid; C.Brush.Color = clYellow; C.FillRect(Rect(0, 0, 80, 20)); }},
+      {"Polyline", [](TCanvas& C) {
+         C.Pen.Color = clYellow;
+         for (int32_t Y = 0; Y < 20; ++Y) C.Polyline({{0, Y}, {80, Y}});
+       }},
+      {"DrawSurface", [](TCanvas& C) {
+         std::vector<uint32_t> Yellow(80 * 20, ColorToPixel(clYellow));
+         C.DrawSurface(0, 0, TSurface{Yellow.data(), 80, 20, 80}, Rect(0, 0, 80, 20));
+       }},
+  };
+  for (const TCase& T : Cases) {
+    TBitmap Kept(80, 20), Fresh(80, 20);
+    Kept.SetScale(2);
+    Fresh.SetScale(2);
+    Kept.SetKeepTextBackground(true);
+    Text(Kept, clBlack, All);
+    T.Paint(Kept.Canvas());
+    T.Paint(Fresh.Canvas());
+    Text(Kept, clRed, All);
+    Text(Fresh, clRed, All);
+    EXPECT_EQ(Device(Kept), Device(Fresh)) << T.Name;
+    Text(Kept, clRed, All);
+    EXPECT_EQ(Device(Kept), Device(Fresh)) << T.Name << ", the same text again";
+  }
+}
+
 }  // namespace

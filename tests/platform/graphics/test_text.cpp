@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/TextRenderer.h"
@@ -310,6 +311,65 @@ TEST_F(TextTest, AntiAliasedInkBlendsOverWhatTheCanvasHolds) {
       }
     }
   EXPECT_GT(Mixed, 10);
+}
+
+// On a surface that keeps the background under text, text drawn over text blends with that
+// background: the same text twice gives the pixels of once, another colour over it leaves no
+// fringe of the first, and any other drawing makes its pixels plain background again.
+TEST_F(TextTest, TextOverTextBlendsWithTheBackgroundUnderIt) {
+  auto Pixels = [](TBitmap& X) {
+    std::vector<TColor> V;
+    for (int Y = 0; Y < X.Height(); ++Y)
+      for (int I = 0; I < X.Width(); ++I) V.push_back(X.Canvas().Pixels(I, Y));
+    return V;
+  };
+  auto Draw = [](TBitmap& X, TColor Ink, const char* Text = "Sway 34", TRect R = Rect(2, 2, 118, 58)) {
+    TCanvas& K = X.Canvas();
+    K.Brush.Style = bsClear;
+    K.Font().SetColor(Ink);
+    K.Font().SetHeight(-13);
+    DrawText(K, Text, R, 0);
+  };
+  TBitmap Once(120, 60), Kept(120, 60), Plain(120, 60);
+  Kept.SetKeepTextBackground(true);
+  Draw(Once, clBlack);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once));
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "the same text again";
+  Draw(Kept, clBlue);
+  Draw(Kept, clBlack);
+  EXPECT_EQ(Pixels(Kept), Pixels(Once)) << "blue, then black again";
+  // Without the kept background the second draw darkens the edges.
+  Draw(Plain, clBlack);
+  Draw(Plain, clBlack);
+  EXPECT_NE(Pixels(Plain), Pixels(Once));
+
+  // A fill over the text is new background: text drawn on it blends with the fill, whichever
+  // part of the inked rows the fill covers.
+  for (const TRect& F : {Rect(0, 0, 60, 60), Rect(30, 0, 70, 60), Rect(50, 0, 120, 60)}) {
+    TBitmap Again(120, 60), Filled(120, 60);
+    Again.SetKeepTextBackground(true);
+    Draw(Again, clBlack);
+    Draw(Filled, clBlack);
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = clYellow;
+      X->Canvas().FillRect(F);
+      Draw(*X, clRed, "Wave Sway", F);
+    }
+    for (int Y = F.Top; Y < F.Bottom; ++Y)
+      for (int X = F.Left; X < F.Right; ++X)
+        ASSERT_EQ(Again.Canvas().Pixels(X, Y), Filled.Canvas().Pixels(X, Y)) << X << "," << Y;
+    // And a fill of everything afterwards leaves nothing of the earlier texts behind.
+    for (TBitmap* X : {&Again, &Filled}) {
+      X->Canvas().Brush.Style = bsSolid;
+      X->Canvas().Brush.Color = RGB(0, 255, 255);
+      X->Canvas().FillRect(Rect(0, 0, 120, 60));
+      Draw(*X, clBlue);
+    }
+    ASSERT_EQ(Pixels(Again), Pixels(Filled));
+  }
 }
 
 TEST_F(TextTest, SystemFontColourResolvedAtTheCall) {

@@ -1,0 +1,20 @@
+# zc_add_test(name SOURCES files... LIBS libraries...): one GoogleTest program, run by CTest.
+function(zc_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # A missing source stops the configuration: a test program left out silently would let the
+  # suite report success without it.
+  foreach(src ${T_SOURCES})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT EXISTS ${src})
+      message(FATAL_ERROR "${name}: test source ${src} does not exist")
+    endif()
+  endforeach()
+  if(NOT T_SOURCES)
+    message(FATAL_ERROR "${name}: no test sources given")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
