@@ -150,18 +150,24 @@ TRect TCanvas::Clipped(const TRect& R) const {
   return D;
 }
 
-void TCanvas::FillDevice(const TRect& D, uint32_t Pixel) {
+inline void TCanvas::FillDevice(TRect D, uint32_t Pixel) {
+  // Locals only in the loop: the pixel stores could otherwise alias the members and the rectangle.
   const int32_t K = FTarget.Scale;
-  for (int32_t Y = D.Top * K; Y < D.Bottom * K; ++Y) {
-    uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
-    std::fill(Row + D.Left * K, Row + D.Right * K, Pixel);
+  if (K != 1) D = {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K};
+  uint32_t* const Pixels = FTarget.Pixels;
+  const size_t Stride = size_t(FTarget.Stride);
+  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    uint32_t* Row = Pixels + size_t(Y) * Stride;
+    std::fill(Row + D.Left, Row + D.Right, Pixel);
   }
-  ClearUnder(FTarget, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
+  ClearUnder(FTarget, D);
 }
 
 TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
-  const TRect D = Clipped(R);
-  if (!D.IsEmpty()) FillDevice(D, Pixel);
+  TRect S = R, D;
+  OffsetRect(S, FOrigin.X, FOrigin.Y);
+  if (!FTarget.Pixels || !IntersectRect(D, S, FClip)) return {};
+  FillDevice(D, Pixel);
   return D;
 }
 

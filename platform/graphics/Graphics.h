@@ -264,8 +264,8 @@ class TCanvas {
   TRect FillPixels(const TRect& R, uint32_t Pixel);
   // The canvas rectangle R in logical surface coordinates, cut to the clip.
   TRect Clipped(const TRect& R) const;
-  // Fills a logical surface rectangle (already clipped) in device pixels.
-  void FillDevice(const TRect& D, uint32_t Pixel);
+  // Fills a logical surface rectangle (already clipped) in device pixels (Graphics.cpp only).
+  inline void FillDevice(TRect D, uint32_t Pixel);
   void Drawn(const TRect& SurfaceRect);
   friend void Frame3D(TCanvas&, TRect&, TColor, TColor, int32_t);
 };

@@ -657,9 +657,10 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     if (FontStrike && L.Width > 0) Fill({SX, Base + M.StrikeOutY, SX + L.Width, Base + M.StrikeOutY + 1}, Ink);
     Y += LH;
   }
-  if (!GlyphsTouched.IsEmpty())
-    Touched = UnionRect(Touched, {GlyphsTouched.Left / K, GlyphsTouched.Top / K, (GlyphsTouched.Right + K - 1) / K,
-                                  (GlyphsTouched.Bottom + K - 1) / K});
+  if (K > 1 && !GlyphsTouched.IsEmpty())  // the logical pixels that hold the device ones
+    GlyphsTouched = {GlyphsTouched.Left / K, GlyphsTouched.Top / K, (GlyphsTouched.Right + K - 1) / K,
+                     (GlyphsTouched.Bottom + K - 1) / K};
+  Touched = UnionRect(Touched, GlyphsTouched);
   if (!Touched.IsEmpty() && Canvas.OnDrawn) Canvas.OnDrawn(Touched);
   return Total;
 }
