@@ -4,11 +4,11 @@ ASAN      := build-asan
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$(CURDIR)/tests/asan.supp
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS  ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build asan test run bench fuzz soak clean
+.PHONY: all deps build asan test run bench fuzz fuzz-mutants soak clean
 
 all: build
 
@@ -42,6 +42,10 @@ bench: deps
 # soak and random-input tests at full length in both trees.
 fuzz: deps
 	@scripts/fuzz
+
+# Each fuzz target run against a build with one known fault planted (in a scratch copy).
+fuzz-mutants: deps
+	@scripts/fuzz-mutants
 
 soak: deps
 	@$(MAKE) --no-print-directory build

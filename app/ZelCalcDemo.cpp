@@ -1,11 +1,14 @@
 // ZelCalcDemo: the main form with four numeric edits, in a real window through SDL2. The program
 // reads no command line, files or settings; it ends when the main window is closed.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
 #include "app/Unit1.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/xcb/XcbBackend.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 
@@ -15,7 +18,11 @@ int main() {
   if (!Fonts.Message.empty()) std::fprintf(stderr, "ZelCalcDemo: %s\n", Fonts.Message.c_str());
   if (!Fonts.Usable) return 1;
   try {
-    SetBackend(std::make_unique<TSdlBackend>());
+    const char* Choice = std::getenv("ZC_BACKEND");
+    if (Choice && std::strcmp(Choice, "x11") == 0)
+      SetBackend(std::make_unique<TXcbBackend>());
+    else
+      SetBackend(std::make_unique<TSdlBackend>());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "ZelCalcDemo: %s\n", Ex.what());
     return 1;

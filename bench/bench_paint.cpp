@@ -24,12 +24,11 @@
 
 #include "calc/ZelCalc.h"
 #include "labelpack/ZelLabelPack.h"
-#include "tests/support/HeadlessScript.h"
 #include "platform/forms/Forms.h"
-#include "platform/sysutils/SysUtils.h"
+#include "tests/calc/CalcFormScene.h"
 #ifdef ZC_BENCH_APP
-#include "app/Unit1.h"
 #include "calcedit/ZelCalcEdit.h"
+#include "tests/support/DemoScene.h"
 #endif
 
 // ---- Heap allocation count of the whole program (the benchmarks run on one thread). The
@@ -74,15 +73,6 @@ class TBenchBackend : public THeadless {
 // With ZC_BENCH_PNG set, the screen of each scene is saved there (NAME.png) once it is shown.
 void SaveScene(const THeadless& H, const char* Name) {
   if (const char* Dir = std::getenv("ZC_BENCH_PNG")) H.SaveScreenPNG(std::string(Dir) + "/" + Name + ".png");
-}
-
-// A 1024 x 768 logical screen at device scale Scale.
-TBenchBackend& InstallBackend(int32_t Scale = 1) {
-  Application->Reset();
-  auto B = std::make_unique<TBenchBackend>(1024 * Scale, 768 * Scale, Scale);
-  TBenchBackend& Ref = *B;
-  SetBackend(std::move(B));
-  return Ref;
 }
 
 // Bytes per second of a memcpy between two 64 MB buffers, best of a few runs; measured once.
@@ -149,56 +139,36 @@ void MemsetLarge(benchmark::State& State) {
 }
 BENCHMARK(MemsetLarge)->Unit(benchmark::kMillisecond);
 
-// The calculator on the screen, shown the way the edit shows it (captions, then FormShow).
-struct TCaptions : ICalcCaptionSource {
-  std::string CaptionBtnOk() const override { return "Ok"; }
-  std::string CaptionBtnCancel() const override { return "Cancel"; }
-  std::string CaptionBtnSqrt() const override { return "sqrt"; }
-  std::string CaptionBtnC() const override { return "C"; }
-  std::string CaptionBtnCE() const override { return "CE"; }
-};
-
-struct TCalcScene {
-  TBenchBackend& H;
-  TCaptions Captions;
-  std::unique_ptr<TZelCalcFrm> Form;
-  explicit TCalcScene(int32_t Scale = 1) : H(InstallBackend(Scale)) {
-    DecimalSeparator = '.';
-    Form = std::make_unique<TZelCalcFrm>(nullptr);
-    Form->OwnerEdit = &Captions;
-    Form->FormShow(nullptr);
+// The calculator of the tests' scene on a 1024 x 768 logical screen at device scale Scale.
+struct TCalcScene : TCalcFormScene {
+  TBenchBackend& Backend;
+  explicit TCalcScene(int32_t Scale = 1)
+      : TCalcFormScene(std::make_unique<TBenchBackend>(1024 * Scale, 768 * Scale, Scale)),
+        Backend(static_cast<TBenchBackend&>(*H)) {
     Form->Show();
-    H.RunUntilIdle();
-    SaveScene(H, Scale == 1 ? "calc_form" : "calc_form_scale2");
-  }
-  ~TCalcScene() {
-    Form.reset();
-    Application->Reset();
+    H->RunUntilIdle();
+    SaveScene(*H, Scale == 1 ? "calc_form" : "calc_form_scale2");
   }
 };
 
 // ---- Painting.
-void CalcFormFullRepaint(benchmark::State& State) {
-  TCalcScene S;
-  TCounters C(State, S.H);
+// The whole form invalidated and painted, then presented.
+template <typename TScene, typename... TArgs>
+void FullRepaint(benchmark::State& State, TArgs... Args) {
+  TScene S(Args...);
+  TCounters C(State, S.Backend);
   for (auto _ : State) {
     S.Form->Invalidate();
     S.Form->PaintNow();
   }
   if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
 }
+
+void CalcFormFullRepaint(benchmark::State& State) { FullRepaint<TCalcScene>(State); }
 BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
 // The same at device scale 2: four times the pixels, text from the font at twice the size.
-void CalcFormFullRepaintScale2(benchmark::State& State) {
-  TCalcScene S(2);
-  TCounters C(State, S.H);
-  for (auto _ : State) {
-    S.Form->Invalidate();
-    S.Form->PaintNow();
-  }
-  if (S.Form->HasInvalidArea()) State.SkipWithError("the form still has areas to paint");
-}
+void CalcFormFullRepaintScale2(benchmark::State& State) { FullRepaint<TCalcScene>(State, 2); }
 BENCHMARK(CalcFormFullRepaintScale2)->Unit(benchmark::kMicrosecond);
 
 // One key drawn sunken, at once, then presented.
@@ -206,8 +176,8 @@ void CalcKeySunkenRedraw(benchmark::State& State) {
   TCalcScene S;
   TZelBtnLabel* K = S.Form->L7;
   K->SetLit(true);
-  S.H.RunUntilIdle();
-  TCounters C(State, S.H);
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend);
   for (auto _ : State) {
     K->PaintButton();
     S.Form->Present();
@@ -219,7 +189,7 @@ BENCHMARK(CalcKeySunkenRedraw)->Unit(benchmark::kMicrosecond);
 void CalcKeyHoverRedraw(benchmark::State& State) {
   TCalcScene S;
   TZelBtnLabel* K = S.Form->L7;
-  TCounters C(State, S.H, 2);
+  TCounters C(State, S.Backend, 2);
   for (auto _ : State) {
     K->Perform(CM_MOUSEENTER, 0, 0);
     S.Form->Present();
@@ -234,59 +204,47 @@ BENCHMARK(CalcKeyHoverRedraw)->Unit(benchmark::kMicrosecond);
 // so the display stays short. Each press goes through the key's sunken pause.
 void CalcKeyToFrame(benchmark::State& State) {
   TCalcScene S;
-  S.H.Key('7');
-  S.H.RunUntilIdle();
+  S.Backend.Key('7');
+  S.Backend.RunUntilIdle();
   if (S.Form->Ldisp->Caption() != "7") State.SkipWithError("the key did not reach the display");
-  S.H.Key(VK_DELETE);
-  S.H.RunUntilIdle();
-  TCounters C(State, S.H, 2);
-  const uint64_t Pauses0 = S.H.Pauses;
+  S.Backend.Key(VK_DELETE);
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend, 2);
+  const uint64_t Pauses0 = S.Backend.Pauses;
   for (auto _ : State) {
-    S.H.Key('7');
-    S.H.RunUntilIdle();
-    S.H.Key(VK_DELETE);
-    S.H.RunUntilIdle();
+    S.Backend.Key('7');
+    S.Backend.RunUntilIdle();
+    S.Backend.Key(VK_DELETE);
+    S.Backend.RunUntilIdle();
   }
-  if (S.H.Pauses - Pauses0 != uint64_t(State.iterations()) * 2) State.SkipWithError("a key missed its pause");
+  if (S.Backend.Pauses - Pauses0 != uint64_t(State.iterations()) * 2) State.SkipWithError("a key missed its pause");
   if (S.Form->Ldisp->Caption() != "0") State.SkipWithError("the display did not come back to 0");
 }
 BENCHMARK(CalcKeyToFrame)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZC_BENCH_APP
-// The demo's main form on the screen, its first edit focused.
-struct TMainScene {
-  TBenchBackend& H = InstallBackend();
-  std::unique_ptr<TForm1> Form;
-  TMainScene() {
-    DecimalSeparator = '.';
-    Form = std::make_unique<TForm1>(nullptr);
+// The demo's main form of the tests' scene on the screen, its first edit focused.
+struct TMainScene : TDemoScene {
+  TBenchBackend& Backend;
+  TForm1* Form;
+  TMainScene()
+      : TDemoScene(std::make_unique<TBenchBackend>(1024, 768)), Backend(static_cast<TBenchBackend&>(*H)), Form(Form1) {
     Form->Show();
-    H.RunUntilIdle();
+    H->RunUntilIdle();
     Form->ZelCalcEdit1->SetFocus();
-    H.RunUntilIdle();
-    SaveScene(H, "main_form");
-  }
-  ~TMainScene() {
-    Form.reset();
-    Application->Reset();
+    H->RunUntilIdle();
+    SaveScene(*H, "main_form");
   }
 };
 
-void MainFormFullRepaint(benchmark::State& State) {
-  TMainScene S;
-  TCounters C(State, S.H);
-  for (auto _ : State) {
-    S.Form->Invalidate();
-    S.Form->PaintNow();
-  }
-}
+void MainFormFullRepaint(benchmark::State& State) { FullRepaint<TMainScene>(State); }
 BENCHMARK(MainFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
 // One edit's text changed and drawn: the edit repaints, the form presents.
 void EditTextRedraw(benchmark::State& State) {
   TMainScene S;
   TZelCalcEdit* E = S.Form->ZelCalcEdit2;
-  TCounters C(State, S.H, 2);
+  TCounters C(State, S.Backend, 2);
   for (auto _ : State) {
     E->SetText("12.50");
     S.Form->PaintNow();
@@ -303,17 +261,17 @@ void EditCharToFrame(benchmark::State& State) {
   TZelCalcEdit* E = S.Form->ZelCalcEdit1;
   E->SetSelStart(int32_t(E->Text().size()));
   const std::string Text0 = E->Text();
-  S.H.Key('7');
-  S.H.RunUntilIdle();
+  S.Backend.Key('7');
+  S.Backend.RunUntilIdle();
   if (E->Text() != Text0 + "7") State.SkipWithError("the character did not reach the edit");
-  S.H.Key(VK_BACK);
-  S.H.RunUntilIdle();
-  TCounters C(State, S.H, 2);
+  S.Backend.Key(VK_BACK);
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend, 2);
   for (auto _ : State) {
-    S.H.Key('7');
-    S.H.RunUntilIdle();
-    S.H.Key(VK_BACK);
-    S.H.RunUntilIdle();
+    S.Backend.Key('7');
+    S.Backend.RunUntilIdle();
+    S.Backend.Key(VK_BACK);
+    S.Backend.RunUntilIdle();
   }
   if (E->Text() != Text0) State.SkipWithError("the edit's text did not come back");
 }

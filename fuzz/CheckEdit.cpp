@@ -1,6 +1,9 @@
-// The numeric edit: its read-back of any text, its display after value writes under any mask,
-// and its keystroke filter under any typed keys at any caret and selection. One headless screen,
-// form and edit serve every input; each input sets the state it needs first.
+// The numeric edit: its read-back of any text, its display after value writes under any mask
+// (also against the mask model), and its keystroke filter under any typed keys at any caret and
+// selection, each key's outcome predicted by the filter's acceptance rule. One headless screen,
+// form and edit serve every input; each input sets the state it needs first. Keys go through the
+// form's key dispatch straight away, without the event queue and the painting that a return to
+// the message loop brings.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -44,10 +47,20 @@ uint16_t PlacesOf(TFuzzInput& In) {
   return B < 0xF0 ? B % 6 : In.Word();
 }
 
+// A plain value, or any bit pattern: most of those scaled to within 2^70 either way, where the
+// display shows every digit the edit holds; the full range (values of thousands of digits, whose
+// every text costs a thousand times more) only for the top eighth of the selector byte.
 long double ValueOf(TFuzzInput& In) {
   static const long double Plain[] = {0, 9, -1.5L, 1.234L, 12345.678L, -0.0L, 1e20L, -7};
   const uint8_t B = In.Byte();
-  return B < 0xC0 ? Plain[B % 8] : In.Extended();
+  if (B < 0xC0) return Plain[B % 8];
+  long double V = In.Extended();
+  if (B < 0xF8 && std::isfinite(V) && V != 0) {
+    int E = 0;
+    const long double F = std::frexp(V, &E);
+    V = std::ldexp(F, E % 70);
+  }
+  return V;
 }
 
 // Where the mask groups digits, the text the typed rule reads: without its group separators when
@@ -87,17 +100,19 @@ TReadBack ModelTyped(TZelCalcEdit* E, const std::string& T, char Sep) {
 }
 
 // Value and read-back agree: the edit's own display of Before reads as the number it shows;
-// other text gives the model's value when it reads, else Before.
-void CheckReadBack(TZelCalcEdit* E, char Sep, long double Before, const char* When) {
+// other text gives the model's value when it reads, else Before. True when the text reads.
+bool CheckReadBack(TZelCalcEdit* E, char Sep, long double Before, const char* When) {
   const std::string T = E->Text();
   const long double Own = RoundToFormat(E->DisplayFormat(), Before);
-  const bool Display = T == FormatFloat(E->DisplayFormat(), Own);
+  const bool Display =
+      T == ModelFormatFloat(E->DisplayFormat(), Own, DecimalSeparator, ThousandSeparator);
   const TReadBack R = ModelTyped(E, T, Sep);
   const long double Want = Display ? Own : R.Ok ? R.Value : Before;
   ZC_CHECK(SameExtended(E->Value(), Want), When << ": text " << Quoted(T) << " places "
                                                 << E->DecimalPlaces() << " gives "
                                                 << Exact(E->Value()) << ", expected "
                                                 << Exact(Want) << (R.Ok ? "" : " (unreadable)"));
+  return Display || R.Ok;
 }
 
 // The edit shows its own display of Value after a write of Written: the mask's text of Value,
@@ -111,6 +126,10 @@ void CheckOwnDisplay(TEditBench& B, long double Written, const char* When) {
   const long double V = E->Value();
   ZC_CHECK(FormatFloat(Mask, V) == T, When << ": mask " << Quoted(Mask) << " shows " << Quoted(T)
                                            << " for " << Exact(V));
+  // The same text by the mask model, which works from the exact decimal digits of the value.
+  const std::string Model = ModelFormatFloat(Mask, V, DecimalSeparator, ThousandSeparator);
+  ZC_CHECK(T == Model, When << ": mask " << Quoted(Mask) << " shows " << Quoted(T) << " for "
+                            << Exact(V) << ", the model " << Quoted(Model));
   ZC_CHECK(SameExtended(V, Written) ||
                (!std::isnan(Written) && std::signbit(V) == std::signbit(Written) &&
                 (V == 0 || FormatFloat(Mask, Written) == T)),
@@ -130,16 +149,19 @@ void CheckOwnDisplay(TEditBench& B, long double Written, const char* When) {
   ZC_CHECK(B.H->BeepCount() == Beeps, When << ": reading " << Quoted(T) << " beeped");
 }
 
-// Writes a few values under Mask (any text) and checks the display after each; then puts the
-// previous mask back, so the next input finds one of the usual masks.
-void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written) {
+// Writes Written and one of its relatives (Pick: -Written, Written / 1000, Written * 1000) under
+// Mask (any text) and checks the display after each; then puts the previous mask back, so the
+// next input finds one of the usual masks. Two writes an input, not all four, keep an input
+// cheap; the fuzzer picks the others in other inputs.
+void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written, uint8_t Pick) {
   TZelCalcEdit* E = B.Edit;
   const std::string Previous = E->DisplayFormat();
   const long double Was = E->Value();
   E->SetDisplayFormat(Mask);
   E->ValueToText();
   CheckOwnDisplay(B, Was, "mask written");
-  for (long double V : {Written, -Written, Written / 1000, Written * 1000}) {
+  const long double Relative[] = {-Written, Written / 1000, Written * 1000};
+  for (long double V : {Written, Relative[Pick % 3]}) {
     const long double Before = E->Value();
     const std::string Shown = E->Text();
     E->SetValue(V);
@@ -167,6 +189,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   E->SetDecimalPlaces(PlacesOf(In));
   const long double Written = ValueOf(In);
   E->SetValue(Written);
+  const uint8_t Pick = First >> 2;
   const std::string Text = In.Rest();
 
   // Setting the text reads it back when it changes the text: beep and keep the value on failure.
@@ -200,7 +223,7 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   E->ValueToText();
   CheckOwnDisplay(B, Read, "left");
   // Any mask, here the text itself, under any value write.
-  CheckValueWrite(B, Text, Written);
+  CheckValueWrite(B, Text, Written, Pick);
 }
 
 namespace {
@@ -221,44 +244,60 @@ std::string StartText(TFuzzInput& In) {
   return T;
 }
 
-// Keys a user can type: the admitted characters, refused printable ones, control characters,
-// navigation, deleting, and the edit's clipboard keys (the clipboard is kept empty, so a paste
-// puts nothing in: pasted text is not filtered by design).
-void TypeOne(THeadless* H, uint8_t B) {
-  static constexpr char Printable[] = "0123456789-.,-.,a +(e)E/*";
-  const uint8_t K = B & 31;
-  if (K < sizeof Printable - 1) {
-    H->Type(std::string(1, Printable[K]));
-    return;
-  }
-  switch (K - (sizeof Printable - 1)) {
-    case 0: H->Key(VK_BACK); break;
-    case 1: H->Key(VK_RETURN); break;
-    case 2: H->Key(VK_DELETE); break;
-    case 3: H->Key(VK_HOME, B & 32 ? TShiftState{ssShift} : TShiftState{}); break;
-    case 4: H->Key(VK_END, B & 32 ? TShiftState{ssShift} : TShiftState{}); break;
-    case 5: H->Key(B & 32 ? VK_LEFT : VK_RIGHT, B & 64 ? TShiftState{ssShift} : TShiftState{}); break;
-    default: H->Char(char(B & 64 ? 22 : 26)); break;  // Ctrl+V, Ctrl+Z as characters
+// One key as the application delivers it: key-down to the form, then the character the key
+// makes (control characters for Backspace, Enter and Ctrl+letters), then key-up.
+void Press(TForm* F, uint16_t Key, TShiftState Shift, char Ch) {
+  if (!F->DispatchKeyDown(Key, Shift) && Ch != 0) F->DispatchChar(Ch);
+  F->DispatchKeyUp(Key, Shift);
+}
+
+// The virtual key of a printable character on a US keyboard.
+uint16_t KeyOf(char C) {
+  if (C >= '0' && C <= '9') return uint16_t(C);
+  if (C >= 'a' && C <= 'z') return uint16_t(C - 'a' + 'A');
+  if (C >= 'A' && C <= 'Z') return uint16_t(C);
+  switch (C) {
+    case '-': return 0xBD;
+    case '.': return 0xBE;
+    case ',': return 0xBC;
+    case ' ': return VK_SPACE;
+    case '+': return VK_ADD;
+    case '*': return VK_MULTIPLY;
+    case '/': return VK_DIVIDE;
+    default: return 0xDE;  // some key of the layout's own
   }
 }
+
+// Texts a paste puts in unfiltered: a minus in the wrong place among them.
+constexpr const char* Pastes[] = {"-", "1-2", "7", ".5,", "(3)"};
 
 }  // namespace
 
 void FuzzEditKeys(const uint8_t* Data, size_t Size) {
   TEditBench& B = Bench();
   TZelCalcEdit* E = B.Edit;
+  TForm* F = B.Form.get();
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
   TSeparatorGuard Separators(Sep);
   E->SetDecimalPlaces(PlacesOf(In));
+  // Emptied first, so that the start text is read even when the last input left the same text.
+  E->SetText(std::string());
   E->SetText(StartText(In));
   E->ClearUndo();
-  long double Before = E->Value();
-  CheckReadBack(E, Sep, Before, "start");
+  CheckReadBack(E, Sep, E->Value(), "start");
+  int KeyPresses = 0;
+  E->OnKeyPress = [&KeyPresses](TObject*, char&) { ++KeyPresses; };
+  struct TUnhook {
+    TZelCalcEdit* E;
+    ~TUnhook() { E->OnKeyPress = nullptr; }
+  } Unhook{E};
 
+  // Typed characters: admitted ones, refused printable ones, and control characters.
+  static constexpr char Printable[] = "0123456789-.,-.,a +(e)E/*";
+  constexpr uint8_t NPrintable = sizeof Printable - 1;
   while (!In.Empty()) {
     const uint8_t Op = In.Byte();
-    Before = E->Value();
     const int32_t Len = int32_t(E->Text().size());
     if (Op >= 0xE0) {
       // Caret or selection anywhere, also backwards and past the end.
@@ -266,15 +305,87 @@ void FuzzEditKeys(const uint8_t* Data, size_t Size) {
       E->SetSelLength(Op & 1 ? int32_t(In.Byte() % (Len + 2)) - Len / 2 : 0);
       continue;
     }
-    B.H->SetClipboardText("");
     const std::string Was = E->Text();
-    TypeOne(B.H, Op);
-    B.H->RunUntilIdle();
+    const int32_t Start = E->SelStart(), Length = E->SelLength();
+    ZC_CHECK(Start >= 0 && Length >= 0 && Start + Length <= Len,
+             "selection " << Start << "+" << Length << " in " << Quoted(Was));
+    const long double Before = E->Value();
+    const int32_t Beeps = B.H->BeepCount();
+    const int Presses = KeyPresses;
+
+    // What the key should do: the character that reaches the edit's key-press (0 for none) and
+    // the text it leaves.
+    const uint8_t K = Op % 32;
+    char Ch = 0;
+    std::string Want = Was;
+    bool Enter = false;
+    bool Edited = false;  // the edit replaced a range, so it read its text again
+    int32_t Caret = -1;   // where the caret must stand afterwards, when the key decides it
+    const auto Replaced = [&](const std::string& With) {
+      return Was.substr(0, size_t(Start)) + With + Was.substr(size_t(Start + Length));
+    };
+    if (K < NPrintable || K == NPrintable || K == NPrintable + 1) {
+      Ch = K < NPrintable ? Printable[K] : K == NPrintable ? char(8) : char(13);
+      const uint16_t Vk = K < NPrintable ? KeyOf(Ch) : K == NPrintable ? VK_BACK : VK_RETURN;
+      Enter = Ch == 13;
+      const bool Admitted = FilterAdmits(Was, Start, Length, Ch);
+      Press(F, Vk, {}, Ch);
+      ZC_CHECK(KeyPresses - Presses == (Admitted ? 1 : 0),
+               "key " << int(uint8_t(Ch)) << " at " << Start << "+" << Length << " of "
+                      << Quoted(Was) << (Admitted ? " was refused" : " got through"));
+      if (Admitted && Ch == 8) {
+        Edited = Length > 0 || Start > 0;
+        if (Length > 0) Want = Replaced("");
+        else if (Start > 0) Want = Was.substr(0, size_t(Start - 1)) + Was.substr(size_t(Start));
+        if (Edited) Caret = Length > 0 ? Start : Start - 1;
+      } else if (Admitted) {
+        Want = Replaced(std::string(1, Ch));
+        Edited = true;
+        Caret = Start + 1;
+      }
+    } else {
+      switch (K - NPrintable - 2) {
+        case 0:  // Delete: not a character, so not filtered
+          Press(F, VK_DELETE, {}, 0);
+          Edited = Length > 0 || Start < Len;
+          if (Length > 0) Want = Replaced("");
+          else if (Start < Len) Want = Was.substr(0, size_t(Start)) + Was.substr(size_t(Start + 1));
+          break;
+        case 1:  // a paste, which is not filtered either
+          B.H->SetClipboardText(Pastes[(Op >> 5) % 5]);
+          Press(F, VK_INSERT, TShiftState{ssShift}, 0);
+          Want = Replaced(Pastes[(Op >> 5) % 5]);
+          Edited = true;
+          break;
+        case 2:
+          Press(F, Op & 32 ? VK_HOME : VK_END, Op & 64 ? TShiftState{ssShift} : TShiftState{}, 0);
+          break;
+        case 3:
+          Press(F, Op & 32 ? VK_LEFT : VK_RIGHT, Op & 64 ? TShiftState{ssShift} : TShiftState{}, 0);
+          break;
+        default:  // Ctrl+V, Ctrl+Z, Ctrl+C: control characters the filter refuses
+          Ch = "\x16\x1a\x03"[(Op >> 5) % 3];
+          Press(F, uint16_t('A' + Ch - 1), TShiftState{ssCtrl}, Ch);
+          ZC_CHECK(KeyPresses == Presses, "Ctrl+" << char('A' + Ch - 1) << " got through");
+          break;
+      }
+    }
     const std::string T = E->Text();
-    ZC_CHECK(FilterInvariantHolds(T), "typing key " << int(Op) << " into " << Quoted(Was)
-                                                    << " gave " << Quoted(T));
-    ZC_CHECK(T.find_first_not_of("0123456789-.,(") == std::string::npos,
-             "refused character in " << Quoted(T) << " from " << Quoted(Was));
-    CheckReadBack(E, Sep, Before, "typed");
+    ZC_CHECK(T == Want, "key byte " << int(Op) << " at " << Start << "+" << Length << " of "
+                                    << Quoted(Was) << " gave " << Quoted(T) << ", expected "
+                                    << Quoted(Want));
+    if (Caret >= 0)
+      ZC_CHECK(E->SelStart() == Caret && E->SelLength() == 0,
+               "caret at " << E->SelStart() << "+" << E->SelLength() << " in " << Quoted(T)
+                           << ", expected " << Caret);
+    if (Edited || Enter) {
+      // The edit read its text again (Enter also puts the caret at the end).
+      const bool Ok = CheckReadBack(E, Sep, Before, Enter ? "enter" : "typed");
+      ZC_CHECK(B.H->BeepCount() - Beeps == (Ok ? 0 : 1), Quoted(T) << ": beeps");
+      if (Enter) ZC_CHECK(E->SelStart() == Len && E->SelLength() == 0, "caret after Enter");
+    } else {
+      ZC_CHECK(SameExtended(E->Value(), Before) && B.H->BeepCount() == Beeps,
+               "a key that changed nothing changed the value or beeped");
+    }
   }
 }

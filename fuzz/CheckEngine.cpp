@@ -1,6 +1,8 @@
 // The calculator engine under any key sequence: after every key the variables and both texts
-// are what the case of that key allows, computed here independently; a key that fails raises
-// the error its operands call for and leaves everything as before, except EqualsLast.
+// are what the case of that key allows, computed here independently (the result texts by the
+// exact FloatToStr model, not by the program's FloatToStr); a key that fails raises the error its
+// operands call for and leaves everything as before, except EqualsLast.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,43 +78,46 @@ TOutcome Apply(char Op, double Acc, const std::string& T, char Sep) {
 bool IsDigitKey(char K) { return K >= '0' && K <= '9'; }
 
 // The main display after a digit or separator key, from the entry table.
-std::string Entered(const TState& S, char K, char Sep) {
-  if (S.Count == 0) return std::string(1, K);
-  if (S.Main == "0") return K == Sep ? std::string("0") + Sep : std::string(1, K);
-  if (K != Sep) return S.Main + K;
-  return S.Main.find(Sep) != std::string::npos ? S.Main : S.Main + Sep;
+// The entry table for a digit or separator K, applied to the main display in place.
+void Enter(TState& S, char K, char Sep) {
+  if (S.Count == 0)
+    S.Main.assign(1, K);
+  else if (S.Main == "0")
+    S.Main = K == Sep ? std::string{'0', Sep} : std::string(1, K);
+  else if (K != Sep || S.Main.find(Sep) == std::string::npos)
+    S.Main += K;
 }
 
 int32_t Next(int32_t Count) { return Count == INT32_MAX ? Count : Count + 1; }
 
-// The state after key K from S, or the error it raises.
-std::pair<TFail, TState> Expected(const TState& S, char K, char Sep) {
-  TState N = S;
-  N.Equals = K == '=';
+// Takes S to the state after key K and returns None, or returns the error the key raises and
+// leaves S as it was but for EqualsLast.
+TFail Step(TState& S, char K, char Sep) {
+  S.Equals = K == '=';
   switch (K) {
     case '+': case '-': case '*': case '/': {
       const TOutcome R = Apply(S.Op, S.Acc, S.Main, Sep);
-      if (R.Fail != TFail::None) return {R.Fail, N};
-      N.Acc = R.Value;
-      N.History = FloatToStr(R.Value) + ' ' + K;
-      N.Main = "0";
-      N.Count = Next(S.Count);
-      N.Op = K;
-      return {TFail::None, N};
+      if (R.Fail != TFail::None) return R.Fail;
+      S.Acc = R.Value;
+      S.History = ModelFloatToStr(R.Value, Sep) + ' ' + K;
+      S.Main = "0";
+      S.Count = Next(S.Count);
+      S.Op = K;
+      return TFail::None;
     }
     case '=': {
       if (S.Op == 0) {
-        N.History.clear();
-        return {TFail::None, N};
+        S.History.clear();
+        return TFail::None;
       }
       const TOutcome R = Apply(S.Op, S.Acc, S.Main, Sep);
-      if (R.Fail != TFail::None) return {R.Fail, N};
-      N.Acc = R.Value;
-      N.History = S.History + ' ' + S.Main + " =";
-      N.Main = FloatToStr(R.Value);
-      N.Op = 0;
-      N.Count = 0;
-      return {TFail::None, N};
+      if (R.Fail != TFail::None) return R.Fail;
+      S.Acc = R.Value;
+      S.History += ' ' + S.Main + " =";
+      S.Main = ModelFloatToStr(R.Value, Sep);
+      S.Op = 0;
+      S.Count = 0;
+      return TFail::None;
     }
     case 'i': case 's': {
       TOutcome R;
@@ -120,19 +125,19 @@ std::pair<TFail, TState> Expected(const TState& S, char K, char Sep) {
         R = S.Acc == 0 ? TOutcome{TFail::ZeroDivide, 0} : Stored(1.0L / S.Acc);
       else
         R = S.Acc < 0 ? TOutcome{TFail::InvalidOp, 0} : Stored(std::sqrt((long double)S.Acc));
-      if (R.Fail != TFail::None) return {R.Fail, N};
-      N.Acc = R.Value;
-      N.Main = FloatToStr(R.Value);
-      N.Count = 0;
-      return {TFail::None, N};
+      if (R.Fail != TFail::None) return R.Fail;
+      S.Acc = R.Value;
+      S.Main = ModelFloatToStr(R.Value, Sep);
+      S.Count = 0;
+      return TFail::None;
     }
     default:
       if (IsDigitKey(K) || K == '.') {
-        if (S.Count == 0) N.History.clear();
-        N.Main = Entered(S, K == '.' ? Sep : K, Sep);
-        N.Count = Next(S.Count);
+        if (S.Count == 0) S.History.clear();
+        Enter(S, K == '.' ? Sep : K, Sep);
+        S.Count = Next(S.Count);
       }
-      return {TFail::None, N};
+      return TFail::None;
   }
 }
 
@@ -142,13 +147,10 @@ bool Same(const TState& A, const TState& B) {
          A.Equals == B.Equals && A.Main == B.Main && A.History == B.History;
 }
 
-// The main display holds "0", a typed entry (digits with at most one separator, or the separator
-// alone) or a FloatToStr text.
-bool MainDisplayShape(const std::string& M, char Sep) {
-  if (M.empty()) return false;
-  if (M.find_first_not_of(std::string("0123456789") + Sep) == std::string::npos)
-    return M.find(Sep) == M.rfind(Sep);
-  return IsFloatToStrText(M, Sep);
+// The engine's variables and texts equal W (without copying the texts, which may be long).
+bool EngineIs(const TState& W, const std::string& Main, const std::string& History) {
+  return (EntryCount == 0) == (W.Count == 0) && SameDouble(Accumulator, W.Acc) &&
+         PendingOp == W.Op && EqualsLast == W.Equals && Main == W.Main && History == W.History;
 }
 
 }  // namespace
@@ -162,20 +164,26 @@ void FuzzCalcEngine(const uint8_t* Data, size_t Size) {
   TState S = TState::Now(Main, History);
   ZC_CHECK(Same(S, TState{0, 0.0, 0, false, "0", ""}), "reset gives " << S);
 
-  // Bytes below 0x80 are the calculator's own keys (digits and the separator more often than
-  // the rest, so entries grow long), clear all and clear entry; bytes from 0x80 on hand the
-  // code b - 0x80 to the engine as it stands, including codes it ignores.
+  // Bytes below 0x7C are the calculator's own keys (digits and the separator more often than
+  // the rest, so entries grow long), clear all and clear entry; bytes 0x7C to 0x7F type a 9 16 to
+  // 1024 times in a row (up to 5,000 digits an input, past which they type it once), so that few
+  // bytes reach entries beyond the double and the extended range; bytes from 0x80 on hand the code b - 0x80 to the engine as it stands, including codes
+  // it ignores.
   static constexpr char Keys[] = "0123456789.0123456789.+-*/=is\x01\x02";
+  size_t RunDigits = 0;
   while (!In.Empty()) {
     const uint8_t B = In.Byte();
-    const char K = B < 0x80 ? Keys[B % (sizeof Keys - 1)] : char(B - 0x80);
-    if (B < 0x80 && K == '\x01') {
+    const bool Run = B >= 0x7C && B < 0x80;
+    const char K = B < 0x7C ? Keys[B % (sizeof Keys - 1)] : Run ? '9' : char(B - 0x80);
+    const int Repeat = Run && RunDigits < 5000 ? 16 << (2 * (B & 3)) : 1;
+    RunDigits += size_t(Repeat);
+    if (B < 0x7C && K == '\x01') {
       CalcReset(Main, History);
       S = TState::Now(Main, History);
       ZC_CHECK(Same(S, TState{0, 0.0, 0, false, "0", ""}), "reset gives " << S);
       continue;
     }
-    if (B < 0x80 && K == '\x02') {
+    if (B < 0x7C && K == '\x02') {
       CalcClearEntry(Main);
       TState N = TState::Now(Main, History);
       TState Want = S;
@@ -184,8 +192,24 @@ void FuzzCalcEngine(const uint8_t* Data, size_t Size) {
       S = N;
       continue;
     }
+    if (Repeat > 1) {
+      // All of the run's keys but its last at once: the engine is put in the state that typing
+      // them gives (a run only grows the entry; a "0" entry is replaced by the first other digit).
+      const TFail Fail = Step(S, K, Sep);
+      ZC_CHECK(Fail == TFail::None, "digit key failed");
+      const size_t More = size_t(Repeat - 2);
+      if (S.Main != "0")
+        S.Main.append(More, K);
+      else if (K != '0')
+        S.Main.assign(More, K);
+      S.Count = int32_t(std::min<int64_t>(int64_t(S.Count) + int64_t(More), INT32_MAX));
+      Main = S.Main;
+      History = S.History;
+      EntryCount = S.Count;
+      EqualsLast = S.Equals;
+    }
 
-    const auto [WantFail, Want] = Expected(S, K, Sep);
+    const TFail WantFail = Step(S, K, Sep);
     TFail Got = TFail::None;
     try {
       CalcKey(K, Main, History);
@@ -198,12 +222,10 @@ void FuzzCalcEngine(const uint8_t* Data, size_t Size) {
     } catch (const EConvertError&) {
       Got = TFail::Convert;
     }
-    const TState N = TState::Now(Main, History);
-    ZC_CHECK(Got == WantFail, "key " << int(uint8_t(K)) << " from " << S << ": " << Name(Got)
-                                     << ", expected " << Name(WantFail));
-    ZC_CHECK(Same(N, Want), "key " << int(uint8_t(K)) << " (" << Name(Got) << ") from " << S
-                                   << " gave " << N << ", expected " << Want);
-    ZC_CHECK(MainDisplayShape(N.Main, Sep), "main display " << Quoted(N.Main));
-    S = N;
+    ZC_CHECK(Got == WantFail, "key " << int(uint8_t(K)) << ": " << Name(Got) << ", expected "
+                                     << Name(WantFail) << " in " << S);
+    ZC_CHECK(EngineIs(S, Main, History), "key " << int(uint8_t(K)) << " (" << Name(Got)
+                                                << ") gave " << TState::Now(Main, History)
+                                                << ", expected " << S);
   }
 }

@@ -1,5 +1,5 @@
-// StrToFloat against the grammar and the round trip through FloatToStr; FormatFloat over any
-// mask and any value.
+// StrToFloat judged exactly against the decimal value of its text, FloatToStr and FormatFloat
+// against models that work from the exact decimal digits of the value.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +13,14 @@ namespace {
 
 char SeparatorOf(uint8_t B) { return (B & 1) ? ',' : '.'; }
 
-// The decimal exponent of the leading digit of a finite non-zero V (exact: glibc prints the
-// binary value exactly before rounding to the digits asked for).
-int LeadExponent(long double V) {
-  char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "%.30Le", V);
-  const char* E = std::strchr(Buf, 'e');
-  return E ? std::atoi(E + 1) : 0;
-}
-
-// |A - B| is at most one unit of the 15th significant digit of A.
-bool Within15thDigit(long double A, long double B) {
-  if (A == B) return true;
-  const long double D = std::fabs(A - B);
-  const int P = LeadExponent(A);
-  // Compared as logarithms: the unit 10^(P-14) may lie below the extended range.
-  return std::log10(D) <= (P - 14) + 1e-12L;
+const char* Name(TConversion C) {
+  switch (C) {
+    case TConversion::Outside: return "outside the grammar";
+    case TConversion::Overflow: return "beyond the extended range";
+    case TConversion::Correct: return "correctly rounded";
+    case TConversion::Wrong: return "not correctly rounded";
+  }
+  return "?";
 }
 
 }  // namespace
@@ -39,32 +31,28 @@ void FuzzStrToFloat(const uint8_t* Data, size_t Size) {
   TSeparatorGuard Separators(Sep);
   const std::string S = In.Rest();
 
-  const auto Model = ModelStrToFloat(S, Sep);
   long double V = 0;
+  bool Rejected = false;
   try {
     V = StrToFloat(S);
   } catch (const EConvertError& E) {
-    ZC_CHECK(!Model, "rejected " << Quoted(S) << " which reads as " << Exact(Model.value_or(0)));
+    Rejected = true;
     ZC_CHECK(E.Message() == "'" + S + "' is not a valid floating point value",
              "message " << Quoted(E.Message()));
+  }
+  const TConversion J = JudgeStrToFloat(S, Sep, V);
+  if (Rejected) {
+    ZC_CHECK(J == TConversion::Outside || J == TConversion::Overflow,
+             "rejected " << Quoted(S) << ", which is in the grammar and within the range");
     return;
   }
-  ZC_CHECK(AcceptsFloatText(S, Sep), "accepted " << Quoted(S) << " outside the grammar");
-  ZC_CHECK(Model.has_value(), "accepted " << Quoted(S) << " beyond the extended range");
-  ZC_CHECK(SameExtended(V, *Model),
-           Quoted(S) << " read as " << Exact(V) << ", correctly rounded " << Exact(*Model));
+  ZC_CHECK(J == TConversion::Correct, Quoted(S) << " read as " << Exact(V) << ": " << Name(J));
 
-  // Printed back and read again: within one unit of the 15th digit.
+  // Printed back: 15 significant digits of the exact value.
   const std::string T = FloatToStr(V);
-  ZC_CHECK(IsFloatToStrText(T, Sep), Exact(V) << " printed as " << Quoted(T));
-  ZC_CHECK((V < 0) == (!T.empty() && T[0] == '-'), "sign of " << Exact(V) << " in " << Quoted(T));
-  long double W = 0;
-  try {
-    W = StrToFloat(T);
-  } catch (const EConvertError&) {
-    ZC_CHECK(false, "FloatToStr(" << Exact(V) << ") = " << Quoted(T) << " does not read back");
-  }
-  ZC_CHECK(Within15thDigit(V, W), Exact(V) << " -> " << Quoted(T) << " -> " << Exact(W));
+  const std::string Want = ModelFloatToStr(V, Sep);
+  ZC_CHECK(T == Want, "FloatToStr(" << Exact(V) << ") = " << Quoted(T) << ", expected "
+                                     << Quoted(Want));
 }
 
 namespace {
@@ -72,48 +60,42 @@ namespace {
 // Characters masks are made of, for inputs that exercise the mask language rather than text.
 constexpr char MaskAlphabet[] = "0#.,;Ee+-\"' x00#.;";
 
-// The default mask's output for a finite value: "d+.dd" for values not below zero, "(d+.dd)" for
-// negative ones, reading back as |V| to two decimals.
-void CheckDefaultMask(long double V, char Sep, const std::string& Out) {
-  const bool Neg = V < 0;
-  std::string Body = Out;
-  if (Neg) {
-    ZC_CHECK(Body.size() >= 2 && Body.front() == '(' && Body.back() == ')',
-             Exact(V) << " -> " << Quoted(Out));
-    Body = Body.substr(1, Body.size() - 2);
+// The value to format. Raw bit patterns reach every binade; the other kinds make the values
+// where rounding goes wrong: exact binary halves (0.125, 2.5), decimals as read from a text
+// (1.005, which lies just below its half), and their nearest neighbours.
+long double ValueOf(TFuzzInput& In) {
+  const uint8_t Kind = In.Byte();
+  if (Kind < 0x40) return In.Extended();
+  uint64_t M = 0;
+  for (int i = 0; i < 8; ++i) M = (M << 8) | In.Byte();
+  const int Scale = int(In.Byte() % 48) - 8;
+  const bool Negative = Kind & 1;
+  long double V;
+  if (Kind < 0x80) {
+    V = std::ldexp(static_cast<long double>(M >> (Kind & 63)), -Scale);
+  } else {
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%llue-%d", static_cast<unsigned long long>(M >> (Kind & 31)),
+                  Scale);
+    V = std::strtold(Buf, nullptr);
   }
-  const size_t P = Body.find(Sep);
-  ZC_CHECK(P != std::string::npos && P > 0 && Body.size() == P + 3 &&
-               Body.find_first_not_of("0123456789", 0) == P &&
-               Body.find_first_not_of("0123456789", P + 1) == std::string::npos &&
-               (P == 1 || Body[0] != '0'),
-           Exact(V) << " -> " << Quoted(Out));
-  std::string Canon = Body;
-  Canon[P] = '.';
-  // Near the top of the range the text (rounded to 18 digits) may lie beyond it: compare there
-  // at a scale of 10^-100.
-  long double Mag = std::fabs(V);
-  if (Mag > 1e4900L) {
-    Canon += "e-100";
-    Mag *= 1e-100L;
-  }
-  const long double Shown = std::strtold(Canon.c_str(), nullptr);
-  // Rounded at the second decimal (after a first rounding to 18 significant digits).
-  ZC_CHECK(std::fabs(Shown - Mag) <= 0.005L * (1 + 1e-12L) + Mag * 1.1e-17L,
-           Exact(V) << " -> " << Quoted(Out));
+  if (Kind & 2) V = std::nextafter(V, (Kind & 4) ? HUGE_VALL : 0.0L);
+  return Negative ? -V : V;
 }
 
 }  // namespace
 
 void FuzzFormatFloat(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
-  const long double V = In.Extended();
-  const uint8_t Mode = In.Byte() % 3;
-  const char Sep = SeparatorOf(In.Byte());
-  TSeparatorGuard Separators(Sep);
+  const long double V = ValueOf(In);
+  const uint8_t Mode = In.Byte();
+  const char Sep = SeparatorOf(Mode >> 2);
+  static constexpr char Thousands[] = {',', '.', ' ', '\xA0'};
+  const char Thou = Thousands[(Mode >> 3) & 3];
+  TSeparatorGuard Separators(Sep, Thou);
   std::string Mask = In.Rest();
-  if (Mode == 1) Mask = "0.00;(0.00)";
-  if (Mode == 2)
+  if (Mode % 3 == 1) Mask = "0.00;(0.00)";
+  if (Mode % 3 == 2)
     for (char& c : Mask) c = MaskAlphabet[uint8_t(c) % (sizeof MaskAlphabet - 1)];
 
   std::string Out;
@@ -122,12 +104,7 @@ void FuzzFormatFloat(const uint8_t* Data, size_t Size) {
   } catch (const std::exception& E) {
     ZC_CHECK(false, "FormatFloat(" << Quoted(Mask) << ", " << Exact(V) << ") threw " << E.what());
   }
-  // Bounded: every mask character is written at most once per value, plus the digits of the
-  // largest extended (4933 integer places, a thousands separator for every three).
-  ZC_CHECK(Out.size() <= 2 * Mask.size() + 7000,
-           Out.size() << " characters from " << Quoted(Mask) << " and " << Exact(V));
-  ZC_CHECK(FormatFloat(Mask, V) == Out, "not repeatable: " << Quoted(Mask) << ", " << Exact(V));
-  if (Mask.empty() || !std::isfinite(V))
-    ZC_CHECK(Out == FloatToStr(V), Quoted(Mask) << ", " << Exact(V) << " -> " << Quoted(Out));
-  if (Mode == 1 && std::isfinite(V)) CheckDefaultMask(V, Sep, Out);
+  const std::string Want = ModelFormatFloat(Mask, V, Sep, Thou);
+  ZC_CHECK(Out == Want, "FormatFloat(" << Quoted(Mask) << ", " << Exact(V) << ") = " << Quoted(Out)
+                                       << ", expected " << Quoted(Want));
 }

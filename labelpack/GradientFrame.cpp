@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-// One Frame3D call of a border: Width rings with the top/left and bottom/right colours taken from
-// the shadow (S) or highlight (H) colour.
-enum TEdge : uint8_t { S, H };
-struct TRing {
-  uint8_t Width;
-  TEdge TopLeft, BottomRight;
-};
-struct TBorder {
-  uint8_t Count;
-  TRing Rings[2];
-};
+#include "platform/graphics/Edges.h"
 
-// Frame3D calls of each border style, outermost first, in TBorderStyle order.
-constexpr TBorder kBorders[] = {
+namespace {
+// The border's rings in the shadow (S) and highlight (H) colour, outermost first, in
+// TBorderStyle order.
+enum : uint8_t { S, H };
+constexpr TEdgeRings kBorders[] = {
     {0, {}},                          // bsNone
     {1, {{1, S, H}}},                 // bsLowered1
     {1, {{2, S, H}}},                 // bsLowered2
@@ -33,7 +25,7 @@ constexpr TBorder kBorders[] = {
 };
 static_assert(sizeof(kBorders) / sizeof(kBorders[0]) == bsFlat + 1);
 
-const TBorder& BorderOf(TBorderStyle Style) { return kBorders[Style <= bsFlat ? Style : bsNone]; }
+const TEdgeRings& BorderOf(TBorderStyle Style) { return kBorders[Style <= bsFlat ? Style : bsNone]; }
 
 // Band pixels live in one buffer reused across calls: painting allocates only when an interior
 // larger than any before it comes along.
@@ -43,12 +35,7 @@ std::vector<uint32_t>& Scratch() {
 }
 }  // namespace
 
-int32_t BorderInset(TBorderStyle BorderStyle) {
-  const TBorder& B = BorderOf(BorderStyle);
-  int32_t Inset = 0;
-  for (uint8_t I = 0; I < B.Count; ++I) Inset += B.Rings[I].Width;
-  return Inset;
-}
+int32_t BorderInset(TBorderStyle BorderStyle) { return EdgeWidth(BorderOf(BorderStyle)); }
 
 void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor EndColor, TColor ShadowColor,
                        TColor HighLightColor, uint8_t BandCount, TBorderStyle BorderStyle,
@@ -92,13 +79,9 @@ void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor 
   }
 
   // Border, on the target.
-  const TBorder& B = BorderOf(BorderStyle);
+  const TColor Palette[] = {ShadowColor, HighLightColor};  // by S and H
   TRect Work = ARect;
-  for (uint8_t I = 0; I < B.Count; ++I) {
-    const TRing& R = B.Rings[I];
-    Frame3D(*ACanvas, Work, R.TopLeft == S ? ShadowColor : HighLightColor,
-            R.BottomRight == S ? ShadowColor : HighLightColor, R.Width);
-  }
+  DrawEdgeRings(*ACanvas, Work, BorderOf(BorderStyle), Palette);
 
   if (Fill) ACanvas->DrawSurface(ARect.Left + Inset, ARect.Top + Inset, Bands, {0, 0, W, H});
 }

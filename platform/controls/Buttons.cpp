@@ -34,13 +34,7 @@ void TSpeedButton::Paint() {
   C.FillRect(R);
   bool Down = FState == bsDown || FState == bsExclusive;
   if (!FFlat || FMouseInControl || Down) {
-    if (Down) {
-      Frame3D(C, R, cl3DDkShadow, clBtnHighlight, 1);
-      Frame3D(C, R, clBtnShadow, cl3DLight, 1);
-    } else {
-      Frame3D(C, R, clBtnHighlight, cl3DDkShadow, 1);
-      Frame3D(C, R, cl3DLight, clBtnShadow, 1);
-    }
+    DrawEdges(C, R, Down ? esButtonDown : esButtonUp);
   }
   int32_t Shift = Down ? 1 : 0;
   int32_t GW = FGlyph->Empty() ? 0 : FGlyph->Width() / FNumGlyphs, GH = FGlyph->Height();

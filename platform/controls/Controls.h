@@ -10,6 +10,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/controls/Classes.h"
+#include "platform/graphics/Edges.h"
 #include "platform/graphics/Graphics.h"
 
 enum TControlStyleItem : uint8_t {
@@ -295,7 +296,9 @@ class TWinControl : public TControl {
   void SetParentCtl3D(bool V);
   TControlBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TControlBorderStyle V);
-  // Width of the non-client border the control draws itself: 2 with Ctl3D, 1 flat, 0 without.
+  // The non-client border the control draws itself (sunken with Ctl3D, flat without) and its
+  // width: 2, 1, or 0 without a border.
+  TEdgeStyle BorderEdge() const;
   int32_t BorderWidth() const;
   TRect ClientArea() const override;
   // Draws the border (sunken 3-D or flat) into the outer rectangle; for subclasses' Paint.

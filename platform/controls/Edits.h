@@ -5,6 +5,11 @@
 // KeyPress), the mouse places the caret and drags selections, and Paint draws the border, the
 // text inside the formatting rectangle, the selection and the blinking caret. Text is 8-bit
 // (Windows-1252); any byte may appear. In a memo a line break is "\r\n", a lone '\n' or a lone '\r'.
+//
+// One class, four files: Edits.cpp (properties, text and selection, clipboard and undo, the
+// memo), EditLayout.cpp (metrics, rows, caret and hit test, scrolling), EditPaint.cpp and
+// EditInput.cpp (mouse, keys, messages, context menu). Caret positions and word movement are the
+// text model in EditText.h; rows come from the line layout in graphics/TextLayout.h.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/EditText.h"
 
 class TCustomMemo;
 
@@ -165,13 +171,7 @@ class TCustomEdit : public TWinControl {
   int32_t VisibleRows();
 
   // Editing.
-  bool IsBreakChar(int32_t Pos) const;
-  int32_t BreakLength(int32_t Pos) const;
-  int32_t Normalise(int32_t Pos) const;
-  int32_t NextPos(int32_t Pos) const;
-  int32_t PrevPos(int32_t Pos) const;
-  int32_t WordLeft(int32_t Pos) const;
-  int32_t WordRight(int32_t Pos) const;
+  TEditText Positions() const { return {FText, FMultiLine}; }
   void SelectWordAt(int32_t Pos);
   // Replaces [From, To) with S (cut to MaxLength when Limit), caret after it; fires Change.
   void ReplaceRange(int32_t From, int32_t To, const std::string& S, bool Limit, bool Typing);

@@ -30,7 +30,7 @@ void TBevel::Paint() {
   switch (FShape) {
     case bsBox: {
       TRect R = ClientRect();
-      Frame3D(C, R, C1, C2, 1);
+      DrawEdges(C, R, FStyle == bsLowered ? esLowered : esRaised);
       break;
     }
     case bsFrame: {

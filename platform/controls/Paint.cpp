@@ -79,13 +79,7 @@ void TControl::Paint() {}
 void TWinControl::PaintBorder() {
   TCanvas& C = Canvas();
   TRect R = Rect(0, 0, FWidth, FHeight);
-  if (FBorderStyle != TControlBorderStyle::bsSingle) return;
-  if (FCtl3D) {
-    Frame3D(C, R, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(C, R, cl3DDkShadow, cl3DLight, 1);
-  } else {
-    Frame3D(C, R, clWindowFrame, clWindowFrame, 1);
-  }
+  DrawEdges(C, R, BorderEdge());
 }
 
 void TWinControl::InvalidateArea(const TRect&) {}

@@ -206,13 +206,8 @@ void TButton::Paint() {
   C.Brush.Color = clBtnFace;
   C.FillRect(R);
   bool Focus = Focused();
-  if (Focus || FDefault) Frame3D(C, R, clWindowFrame, clWindowFrame, 1);
-  if (FPressed) {
-    Frame3D(C, R, clBtnShadow, clBtnShadow, 1);
-  } else {
-    Frame3D(C, R, clBtnHighlight, cl3DDkShadow, 1);
-    Frame3D(C, R, cl3DLight, clBtnShadow, 1);
-  }
+  if (Focus || FDefault) DrawEdges(C, R, esFlat);
+  DrawEdges(C, R, FPressed ? esButtonPushed : esButtonUp);
   TRect T = Rect(0, 0, FWidth, FHeight);
   if (FPressed) OffsetRect(T, 1, 1);
   C.Brush.Style = bsClear;

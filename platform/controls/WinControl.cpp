@@ -235,10 +235,12 @@ void TWinControl::SetBorderStyle(TControlBorderStyle V) {
   RecreateWnd();
 }
 
-int32_t TWinControl::BorderWidth() const {
-  if (FBorderStyle != TControlBorderStyle::bsSingle) return 0;
-  return FCtl3D ? 2 : 1;
+TEdgeStyle TWinControl::BorderEdge() const {
+  if (FBorderStyle != TControlBorderStyle::bsSingle) return esNone;
+  return FCtl3D ? esSunken : esFlat;
 }
+
+int32_t TWinControl::BorderWidth() const { return EdgeWidth(BorderEdge()); }
 
 TRect TWinControl::ClientArea() const {
   int32_t B = BorderWidth();

@@ -1,5 +1,6 @@
 // Text: faces found through fontconfig, glyphs rendered by FreeType, blended in linear light.
 #include "platform/graphics/TextRenderer.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -514,14 +515,7 @@ struct TLayout {
     if (C == '\t' && ExpandTabs) return (X / TabWidth + 1) * TabWidth - X;
     return TR.Advance(Face, C);
   }
-  int32_t Width(const std::vector<TChar>& Chars, size_t Begin, size_t End) const {
-    int32_t X = 0;
-    for (size_t I = Begin; I < End; ++I) X += Step(Chars[I].Code, X);
-    return X;
-  }
 };
-
-bool IsSpace(uint32_t C) { return C == ' ' || C == '\t'; }
 }  // namespace
 
 int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t Flags) {
@@ -556,40 +550,15 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     Mark = false;
   }
 
-  // Lines: hard breaks at "\r\n", '\n' or '\r', then greedy wrapping between words.
-  const int32_t Limit = Rect.Width();
-  size_t P = 0;
-  while (true) {
-    size_t E = P;
-    if (!SingleLine)
-      while (E < Chars.size() && Chars[E].Code != '\n' && Chars[E].Code != '\r') ++E;
-    else
-      E = Chars.size();
-    if (!WordBreak) {
-      Lines.push_back({P, E, Layout.Width(Chars, P, E)});
-    } else {
-      size_t L = P;
-      do {
-        // Take words while they fit; the first word of a line always goes in.
-        size_t Q = L, Fit = L;
-        while (true) {
-          size_t WStart = Q;
-          while (WStart < E && IsSpace(Chars[WStart].Code)) ++WStart;
-          if (WStart >= E) break;
-          size_t WEnd = WStart;
-          while (WEnd < E && !IsSpace(Chars[WEnd].Code)) ++WEnd;
-          if (Fit != L && Layout.Width(Chars, L, WEnd) > Limit) break;
-          Fit = Q = WEnd;
-        }
-        if (Fit == L) Fit = E;  // only spaces left
-        Lines.push_back({L, Fit, Layout.Width(Chars, L, Fit)});
-        L = Fit;
-        while (L < E && IsSpace(Chars[L].Code)) ++L;  // the spaces at a soft break vanish
-      } while (L < E);
-    }
-    if (E >= Chars.size()) break;
-    P = E + ((Chars[E].Code == '\r' && E + 1 < Chars.size() && Chars[E + 1].Code == '\n') ? 2 : 1);
-  }
+  // Lines: hard breaks, then greedy wrapping between words.
+  TLayoutRules Rules;
+  Rules.LineBreaks = !SingleLine;
+  Rules.Wrap = WordBreak ? TWrap::Words : TWrap::None;
+  Rules.Width = Rect.Width();
+  LayoutRows(
+      Chars.size(), [](size_t I) { return Chars[I].Code; },
+      [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
+      [](size_t B, size_t E, int32_t W) { Lines.push_back({B, E, W}); });
 
   const int32_t LH = M.LineHeight;
   const int32_t Total = LH * int32_t(Lines.size());

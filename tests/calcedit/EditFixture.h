@@ -7,36 +7,17 @@
 #include <string>
 
 #include "calcedit/ZelCalcEdit.h"
-#include "tests/support/HeadlessScript.h"
-#include "platform/forms/Forms.h"
-#include "platform/sysutils/SysUtils.h"
+#include "tests/support/HeadlessFixture.h"
 
-// Sets DecimalSeparator for one test and puts the old one back.
-class TDecimalGuard {
- public:
-  explicit TDecimalGuard(char Sep) : FOld(DecimalSeparator) { DecimalSeparator = Sep; }
-  ~TDecimalGuard() { DecimalSeparator = FOld; }
-  TDecimalGuard(const TDecimalGuard&) = delete;
-  TDecimalGuard& operator=(const TDecimalGuard&) = delete;
-
- private:
-  char FOld;
-};
-
-class EditTest : public ::testing::Test {
+class EditTest : public HeadlessTest {
  protected:
-  void SetUp() override {
-    H = &THeadless::Install();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(192, 107, 280, 176);
-  }
-  void TearDown() override { Form.reset(); }
+  void SetUp() override { Form = MakeForm(192, 107, 280, 176); }
 
   // An edit loaded the way a form layout loads it: parent first, then the stored properties.
   TZelCalcEdit* AddEdit(int32_t Left, int32_t Top, TButtonSize Size = TButtonSize::Small,
                         TBtnPosition Pos = bpLeft, bool Ctl3D = true) {
-    auto* E = new TZelCalcEdit(Form.get());
-    E->SetParent(Form.get());
+    auto* E = new TZelCalcEdit(Form);
+    E->SetParent(Form);
     E->SetBounds(Left, Top, 100, 21);
     E->SetButtonSize(Size);
     E->SetBtnPosition(Pos);
@@ -59,6 +40,5 @@ class EditTest : public ::testing::Test {
     return R;
   }
 
-  THeadless* H = nullptr;
-  std::unique_ptr<TForm> Form;
+  TForm* Form = nullptr;
 };

@@ -121,10 +121,10 @@ TEST_F(EditTest, CursorOverButtonIsArrow) {
   ShowForm();
   H->MouseMove(E->CalcButton());
   H->RunUntilIdle();
-  EXPECT_EQ(H->CursorOf(Form.get()), crArrow);
+  EXPECT_EQ(H->CursorOf(Form), crArrow);
   H->MouseMove(E, {60, 10});
   H->RunUntilIdle();
-  EXPECT_EQ(H->CursorOf(Form.get()), E->Cursor() == crDefault ? crIBeam : E->Cursor());
+  EXPECT_EQ(H->CursorOf(Form), E->Cursor() == crDefault ? crIBeam : E->Cursor());
 }
 
 TEST_F(EditTest, PictureOfTheFourDemoEdits) {
@@ -141,7 +141,7 @@ TEST_F(EditTest, PictureOfTheFourDemoEdits) {
 
   auto At = [&](TZelCalcEdit* E, int32_t X, int32_t Y) {
     const TPoint O = E->ClientOriginInTopLevel();
-    return H->FormPixel(Form.get(), O.X + X, O.Y + Y);
+    return H->FormPixel(Form, O.X + X, O.Y + Y);
   };
   // Sunken border rings of a 3-D edit, the flat frame of the fourth.
   EXPECT_EQ(At(E1, -2, -2), 0x808080);

@@ -160,10 +160,9 @@ TEST_F(PopupTest, PressOnOneButtonReleasedOnAnotherOpensNothingAndLeavesNothingP
 TEST_F(PopupTest, LongResultStaysInViewWhenTheTextRectangleNarrows) {
   for (TBtnPosition Pos : {bpLeft, bpRight}) {
     SCOPED_TRACE(Pos == bpLeft ? "button left" : "button right");
-    Form.reset();
+    Forms.clear();
     H = &THeadless::Install();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(192, 107, 280, 176);
+    Form = MakeForm(192, 107, 280, 176);
     TZelCalcEdit* E = AddEdit(24, 53, TButtonSize::Small, Pos);
     ShowForm();
     E->SetFocus();
@@ -221,8 +220,8 @@ TEST_F(PopupTest, HotKeyNeedsExactlyItsModifiers) {
 }
 
 TEST_F(PopupTest, UpArrowOpensAndStillReachesTheEdit) {
-  auto* E = new TRecordingEdit(Form.get());
-  E->SetParent(Form.get());
+  auto* E = new TRecordingEdit(Form);
+  E->SetParent(Form);
   E->SetBounds(24, 53, 100, 21);
   E->SetButtonKey(TButtonKey::Up_Arrow);
   ShowForm();

@@ -36,7 +36,7 @@ const TReadCase kReadCases[] = {
 
 TEST_F(EditTest, TextToValueTableWithEitherSeparator) {
   for (char Sep : {'.', ','}) {
-    TDecimalGuard G(Sep);
+    TSeparatorGuard G(Sep, ThousandSeparator);
     for (const TReadCase& C : kReadCases) {
       SCOPED_TRACE(std::string("separator '") + Sep + "' text '" + C.Text + "'");
       TZelCalcEdit E(nullptr);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# lostdisplay, nofont, and hidpi (a 2048 x 1536 screen whose desktop asks for 192 dpi). Every
-# scenario but lostdisplay and nofont ends by closing the main window; the program must exit 0
-# without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# windowclose, lostdisplay, nofont, and hidpi (a 2048 x 1536 screen whose desktop asks for 192
+# dpi). Every scenario but windowclose, lostdisplay and nofont ends by closing the main window; the
+# program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -17,7 +17,7 @@ trap 'exit 130' INT TERM
 S=1
 if [ "$scenario" = hidpi ]; then
   S=2
-  start_xvfb "$out" 2048x1536 || exit 1
+  xvfb_size=2048x1536 start_xvfb "$out" || exit 1
   echo "Xft.dpi: 192" | xrdb -merge
 else
   start_xvfb "$out" || exit 1
@@ -63,6 +63,12 @@ shot() { screenshot "$out/$1.png" $((272 * S)) $((149 * S)) $MX $MY; }
 # logical.
 edit_region() {
   crop "$3" "$1" $(( $4 * S )) $(( $5 * S )) $(( (EX[$2] + EB[$2] + $6) * S )) $(( (EY[$2] + EB[$2] + $7) * S ))
+}
+# same_edit LABEL EDIT A B: edit EDIT's client area is the same in the screenshots A and B (shot names).
+same_edit() {
+  edit_region "$out/$3.png" "$2" "$out/$3$2.png" 94 17 0 0
+  edit_region "$out/$4.png" "$2" "$out/$4$2.png" 94 17 0 0
+  check_eq "$1" 0 "$(pixel_diff "$out/$3$2.png" "$out/$4$2.png")"
 }
 # Edits (1-4) that show a selection (the Highlight colour) in form screenshot $1.
 selected_edits() {
@@ -190,9 +196,7 @@ road)
   xdotool key Tab
   settle
   shot zero
-  edit_region "$out/zero.png" 2 "$out/zero2.png" 94 17 0 0
-  edit_region "$out/start.png" 2 "$out/start2.png" 94 17 0 0
-  check_eq "second edit back to its 0.00" 0 "$(pixel_diff "$out/zero2.png" "$out/start2.png")"
+  same_edit "second edit back to its 0.00" 2 zero start
   ;;
 
 mouse)
@@ -215,9 +219,7 @@ mouse)
   xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
   settle
   shot after
-  edit_region "$out/before.png" 1 "$out/before1.png" 94 17 0 0
-  edit_region "$out/after.png" 1 "$out/after1.png" 94 17 0 0
-  check_eq "first edit unchanged after Escape" 0 "$(pixel_diff "$out/before1.png" "$out/after1.png")"
+  same_edit "first edit unchanged after Escape" 1 before after
   ;;
 
 clamp)
@@ -348,6 +350,31 @@ locale)
   edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
   check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
   check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
+  ;;
+
+windowclose)
+  # Another client destroys our windows (xdotool windowclose): the calculator's is its Cancel,
+  # the main window's ends the program; neither shows an X error.
+  shot before
+  xdotool key Tab   # to the second edit
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 7
+  xdotool windowclose "$calc"
+  for _ in $(seq 100); do xwininfo -id "$calc" >/dev/null 2>&1 || break; sleep 0.05; done
+  check_true "main window still shown" mapped "$main"
+  calc=$(open_by_f4) || fail "F4 did not open a calculator after the first was destroyed"
+  [ -n "$calc" ] && { calc_keys Escape; wait_unmapped "$calc" 5 || fail "Escape did not close the new calculator"; }
+  xdotool key Tab
+  settle
+  shot after
+  edit_region "$out/before.png" 2 "$out/before2.png" 94 17 0 0
+  edit_region "$out/after.png" 2 "$out/after2.png" 94 17 0 0
+  check_eq "second edit unchanged" 0 "$(pixel_diff "$out/before2.png" "$out/after2.png")"
+  xdotool windowclose "$main"
+  wait_app_exit 10
+  check_eq "exit status after the main window was destroyed" 0 "$exit_status"
+  check_eq "nothing on stderr" "" "$(cat "$out/demo.err")"
+  exit $((failures > 0))
   ;;
 
 lostdisplay)

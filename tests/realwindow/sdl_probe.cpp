@@ -1,17 +1,45 @@
-// Drives TSdlBackend without the framework and logs every event it gets, one line each, so a
-// script can check what real X11 input becomes. Windows: "ZC Probe" (framed, client 200 x 100
+// Drives a real backend (TSdlBackend, or TXcbBackend when built with ZC_PROBE_XCB) without the
+// framework and logs every event it gets, one line each, so a script can check what real X11
+// input becomes; both backends must log the same. Windows: "ZC Probe" (framed, client 200 x 100
 // at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe).
 // Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
 // probe to 240 x 120, paints it green and presents only 10 x 10 of it (the lost window surface
-// must be presented whole); B rings the bell. A close request ends the program. Expose is
+// must be presented whole); L resizes it to 640 x 480 and presents a gradient over all of it;
+// B rings the bell; S puts the contents of the file $ZC_PROBE_CLIP on
+// the clipboard and G writes the clipboard's text to $ZC_PROBE_CLIP.got (both logged with their
+// size). A close request ends the program. Expose is
 // only logged: the backend itself must keep the windows' pictures on screen.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#ifdef ZC_PROBE_XCB
+#include "platform/backend/xcb/XcbBackend.h"
+using TProbeBackend = TXcbBackend;
+#else
 #include "platform/backend/sdl/SdlBackend.h"
+using TProbeBackend = TSdlBackend;
+#endif
 
 namespace {
+
+// Threads of this process (from /proc/self/status), 0 when unknown.
+int32_t ThreadCount() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("Threads:", 0) == 0) return std::atoi(Line.c_str() + 8);
+  return 0;
+}
+
+std::string ClipPath() {
+  const char* P = std::getenv("ZC_PROBE_CLIP");
+  return P ? P : "";
+}
 
 struct TBuffer {
   std::vector<uint32_t> Pixels;
@@ -46,9 +74,9 @@ const char* TypeName(TBackendEventType T) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<TSdlBackend> B;
+  std::unique_ptr<TProbeBackend> B;
   try {
-    B = std::make_unique<TSdlBackend>();
+    B = std::make_unique<TProbeBackend>();
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "%s\n", Ex.what());
     return 2;
@@ -81,7 +109,7 @@ int main() {
   const TPoint MO = B->ClientOrigin(Main), PO = B->ClientOrigin(Popup);
   const TRect S = B->ScreenBounds();
   std::printf("ready main=%d,%d popup=%d,%d screen=%dx%d threads=%d\n", MO.X, MO.Y, PO.X, PO.Y,
-              S.Width(), S.Height(), TSdlBackend::ThreadCount());
+              S.Width(), S.Height(), ThreadCount());
 
   TBackendEvent E;
   for (;;) {
@@ -102,11 +130,31 @@ int main() {
       MainBuf.Fill(240, 120, 0x00FF00);
       B->Present(Main, MainBuf.Surface(), Rect(0, 0, 10, 10));
       std::printf("resized\n");
+    } else if (E.Key == 'L') {
+      // A frame too large for one ordinary request's worth: 640 x 480, red rising to the right,
+      // green downwards, blue 0x40.
+      B->SetWindowBounds(Main, 100, 50, 640, 480);
+      MainBuf.Fill(640, 480, 0);
+      for (int32_t Y = 0; Y < 480; ++Y)
+        for (int32_t X = 0; X < 640; ++X)
+          MainBuf.Pixels[size_t(Y) * 640 + X] = uint32_t(X * 255 / 639) << 16 | uint32_t(Y * 255 / 479) << 8 | 0x40;
+      B->Present(Main, MainBuf.Surface(), Rect(0, 0, 640, 480));
+      std::printf("presented large\n");
     } else if (E.Key == 'B') {
       B->Beep(0);
+    } else if (E.Key == 'S') {
+      std::ifstream In(ClipPath(), std::ios::binary);
+      std::stringstream Text;
+      Text << In.rdbuf();
+      B->SetClipboardText(Text.str());
+      std::printf("clipboard set size=%zu\n", Text.str().size());
+    } else if (E.Key == 'G') {
+      const std::string Text = B->ClipboardText();
+      std::ofstream(ClipPath() + ".got", std::ios::binary) << Text;
+      std::printf("clipboard got size=%zu\n", Text.size());
     }
   }
-  std::printf("threads=%d\n", TSdlBackend::ThreadCount());
+  std::printf("threads=%d\n", ThreadCount());
   B.reset();
   return 0;
 }

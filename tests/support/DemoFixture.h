@@ -1,29 +1,9 @@
-// The demo's main form created on a fresh headless backend, as the program creates it, with '.'
-// as the decimal separator; freed again after each test.
+// Tests over the demo's main form on a fresh headless backend, with '.' as the decimal
+// separator; the form is freed again after each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include "tests/support/DemoScene.h"
 
-#include "app/Unit1.h"
-#include "tests/support/HeadlessScript.h"
-#include "tests/support/SeparatorGuard.h"
-
-class DemoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    H = &THeadless::Install();
-    Separators.emplace('.');
-    Application->Initialize();
-    Application->CreateForm(Form1);
-  }
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-    Separators.reset();
-  }
-
-  THeadless* H = nullptr;
-  std::optional<TSeparatorGuard> Separators;
-};
+class DemoTest : public ::testing::Test, public TDemoScene {};

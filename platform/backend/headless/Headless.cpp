@@ -7,10 +7,13 @@ THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale)
 THeadless::~THeadless() = default;
 
 THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale) {
+  return Install(std::make_unique<THeadless>(ScreenWidth, ScreenHeight, Scale));
+}
+
+THeadless& THeadless::Install(std::unique_ptr<THeadless> Backend) {
   if (IBackendClient* C = BackendClient()) C->Reset();
-  auto B = std::make_unique<THeadless>(ScreenWidth, ScreenHeight, Scale);
-  THeadless& Ref = *B;
-  SetBackend(std::move(B));
+  THeadless& Ref = *Backend;
+  SetBackend(std::move(Backend));
   return Ref;
 }
 

@@ -47,6 +47,8 @@ class THeadless : public IBackend {
   // Installs a new headless backend, resets the program above it (the registered backend
   // client: the application) and returns the backend.
   static THeadless& Install(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768, int32_t Scale = 1);
+  // The same with a backend made by the caller (a subclass that counts or skips work).
+  static THeadless& Install(std::unique_ptr<THeadless> Backend);
 
   // ---- Script. Screen coordinates, or a point found when the event is consumed (false: its
   // target is gone and the event is dropped).

@@ -1,0 +1,187 @@
+// The native X11 backend on XCB: one real window per visible form, presented with put-image
+// requests into a server-side copy of each window's picture (so exposures and maps need no
+// round trip to the program), keyboard through xkbcommon, the clipboard through X selections.
+// Only the GUI thread is used; it waits in poll() on the X connection and a wake-up eventfd.
+//
+// Usage (program entry):
+//   SetBackend(std::make_unique<TXcbBackend>());  // throws when no display can be opened
+//   Application->Initialize(); ... Application->Run();
+//   SetBackend(nullptr);                         // closes the windows and the connection
+#pragma once
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/xcb/XcbPixels.h"
+#include "platform/backend/xcb/XcbSelection.h"
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
+
+class TXcbBackend : public IBackend {
+ public:
+  // Connects to $DISPLAY. Throws std::runtime_error with a one-line reason naming the display
+  // when it cannot be opened or offers nothing this backend can draw in.
+  TXcbBackend();
+  ~TXcbBackend() override;
+  TXcbBackend(const TXcbBackend&) = delete;
+  TXcbBackend& operator=(const TXcbBackend&) = delete;
+
+  TWindowId CreateWindow(const TWindowParams& Params) override;
+  void DestroyWindow(TWindowId W) override;
+  void ShowWindow(TWindowId W, bool Visible) override;
+  void SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) override;
+  void SetWindowTitle(TWindowId W, const std::string& Title) override;
+  void SetTransientFor(TWindowId W, TWindowId Owner) override;
+  TPoint ClientOrigin(TWindowId W) override;
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
+  void SetInputFocus(TWindowId W) override;
+  void SetCursor(TWindowId W, int16_t Cursor) override;
+
+  bool PollEvent(TBackendEvent& E) override;
+  bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
+  void Wake() override;
+
+  uint64_t TickCount() override;
+  void Sleep(uint32_t Ms) override;
+  void Beep(uint32_t Type) override;
+
+  TRect ScreenBounds() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& Text) override;
+
+ private:
+  struct TWindow {
+    TWindowParams Params;        // as last set: a window destroyed by another client is rebuilt from it
+    xcb_window_t Xid = 0;
+    xcb_window_t Parent = 0;     // the root, or a window manager's frame
+    xcb_pixmap_t Pixmap = 0;     // the picture last presented, client-sized
+    int32_t PixWidth = 0, PixHeight = 0;
+    TPoint Pos;                  // screen position of the client area, as ClientOrigin reports it
+    int32_t ConfWidth = 0, ConfHeight = 0;  // size the server last reported
+    bool Visible = false;        // what the core asked for
+    bool Mapped = false;         // what the server reported
+    bool Stale = true;           // the picture is new or resized: the next present copies all
+    bool Gone = false;           // destroyed by another client
+    bool CloseDelivered = false; // the close request for a gone window has reached the core
+    int16_t Cursor = 0;
+  };
+  struct TIncrOut {
+    xcb_window_t Requestor;
+    xcb_atom_t Property, Type;
+    uint8_t Format;
+    TIncrSend Data;
+    uint64_t LastMs;
+  };
+
+  // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
+  static TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top);
+  TWindow* Find(TWindowId W);
+  TWindow* FindX(xcb_window_t X, TWindowId* Id = nullptr);
+  void BuildXWindow(TWindow& W);
+  void SetSizeHints(const TWindow& W);
+  void Recreate(TWindow& W);
+  void PutImage(xcb_drawable_t D, const TSurface& S, const TRect& A);
+  // Shared-memory presents (MIT-SHM): large rectangles go through a segment the server reads
+  // directly instead of through the socket. False when the server offers none (remote, or
+  // refused), and the caller puts the image the ordinary way.
+  bool ShmPutImage(xcb_drawable_t D, const TSurface& S, const TRect& A);
+  bool ShmReserve(size_t Bytes);
+  void ShmRelease();
+
+  // Events: one raw event translated into zero or more queued backend events, or handled here.
+  void Dispatch(xcb_generic_event_t* Ev);
+  void Pump();                   // everything the connection has, without waiting
+  bool PopPending(TBackendEvent& E);
+  void Push(TBackendEvent E);
+  void CheckConnection();
+  void HandleError(const xcb_generic_error_t* E);
+  void HandleKey(const xcb_key_press_event_t* Ev, bool Press);
+  void LoadKeymap();
+  void LoadCompose();
+  void TakeSignals();
+  // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
+  // nullptr when the time ran out. The caller frees the event.
+  xcb_generic_event_t* WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match, int32_t TimeoutMs);
+  bool WaitReadable(int32_t TimeoutMs);
+
+  xcb_cursor_t CursorFor(int16_t Cursor);
+
+  // Clipboard.
+  void EnsureClipWindow();
+  uint32_t ServerTime();
+  void HandleSelectionRequest(const xcb_selection_request_event_t* Ev);
+  bool ServeTarget(xcb_window_t Requestor, xcb_atom_t Property, xcb_atom_t Target);
+  void HandleIncrProperty(const xcb_property_notify_event_t* Ev);
+  std::string ReadSelection(xcb_atom_t Target, bool& Refused);
+
+  xcb_connection_t* FConn = nullptr;
+  std::string FDisplayName;
+  xcb_screen_t* FScreen = nullptr;
+  xcb_visualid_t FVisual = 0;
+  uint8_t FDepth = 0;
+  std::unique_ptr<TXcbPixelFormat> FFormat;
+  xcb_gcontext_t FGc = 0;
+  uint32_t FMaxRequestBytes = 0;
+  std::vector<uint8_t> FScratch;
+  enum class TShm : uint8_t { Unknown, Ready, Unavailable } FShm = TShm::Unknown;
+  xcb_shm_query_version_cookie_t FShmVersion{};
+  uint8_t FShmEvent = 0;          // first event code of MIT-SHM (its completion event)
+  uint32_t FShmSeg = 0;
+  uint8_t* FShmData = nullptr;
+  size_t FShmSize = 0;
+  bool FShmBusy = false;          // the server may still be reading the segment
+
+  std::map<TWindowId, TWindow> FWindows;
+  TWindowId FNextId = 1;
+  TWindowId FFirstWindow = 0;     // gets the quit request (Ctrl+C, SIGTERM)
+  TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
+  std::deque<TBackendEvent> FPending;
+  int FWakeFd = -1;
+  uint8_t FButtons = 0;
+  uint32_t FLastTime = 0;         // server time of the last input event
+  uint64_t FStartMs = 0;
+  std::set<std::pair<uint8_t, uint8_t>> FReportedErrors;
+
+  // Keyboard.
+  uint8_t FXkbEvent = 0;          // first event code of the XKEYBOARD extension
+  xkb_context* FXkbContext = nullptr;
+  xkb_keymap* FKeymap = nullptr;
+  xkb_state* FKeyState = nullptr;
+  bool FKeymapStale = true;       // (re)loaded at the next key event
+  // Dead keys and the compose key: the locale's compose table (and the user's), read at the
+  // first such key, since parsing it costs more than the whole start-up.
+  xkb_compose_table* FComposeTable = nullptr;
+  xkb_compose_state* FCompose = nullptr;
+  bool FComposeTried = false;
+
+  // Cursors, from the core cursor font; crNone is a blank one.
+  uint32_t FCursorFont = 0;
+  std::map<int16_t, xcb_cursor_t> FCursors;
+
+  // Atoms.
+  xcb_atom_t FWmProtocols = 0, FWmDeleteWindow = 0, FNetWmPing = 0, FNetWmName = 0, FNetWmPid = 0;
+  xcb_atom_t FNetWmWindowType = 0, FTypeNormal = 0, FTypeDialog = 0, FTypePopup = 0;
+  xcb_atom_t FClipboard = 0, FSelProperty = 0, FTimeProperty = 0;
+  TClipAtoms FClipAtoms;
+
+  xcb_window_t FClipWindow = 0;   // owns the clipboard and receives conversions
+  bool FClipOwned = false;
+  std::string FClipText;
+  uint32_t FClipTime = 0;
+  std::vector<TIncrOut> FIncrOut;
+};

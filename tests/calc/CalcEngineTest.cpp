@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/CalcEngine.h"
+#include "platform/sysutils/SysUtils.h"
+#include "tests/calc/CalcEngineState.h"
+#include "tests/support/SeparatorGuard.h"
+
+namespace {
+
+class CalcEngine : public ::testing::Test {
+protected:
+  void SetUp() override { CalcReset(Main, History); }
+  void Keys(const std::string& Codes) {
+    for (char c : Codes) CalcKey(c, Main, History);
+  }
+  TCalcState State() const { return TCalcState::Of(Main, History); }
+
+  TSeparatorGuard Sep{'.'};
+  std::string Main = "garbage", History = "garbage";
+};
+
+// One key and the state after it; Error is the message of a key that fails.
+struct TStep {
+  char Key;
+  TCalcState After;
+  const char* Error = nullptr;
+};
+
+struct TSequence {
+  const char* Name;
+  std::vector<TStep> Steps;
+};
+
+}  // namespace
+
+TEST_F(CalcEngine, ResetState) {
+  EXPECT_EQ(State(), (TCalcState{"0", "", 0, 0, 0, false}));
+  Keys("12+3=");
+  CalcReset(Main, History);
+  EXPECT_EQ(State(), (TCalcState{"0", "", 0, 0, 0, false}));
+}
+
+TEST_F(CalcEngine, WorkedSequences) {
+  const TSequence sequences[] = {
+      {"1 2 + 3 =",
+       {{'1', {"1", "", 0, 0, 1, false}},
+        {'2', {"12", "", 0, 0, 2, false}},
+        {'+', {"0", "12 +", 12, '+', 3, false}},
+        {'3', {"3", "12 +", 12, '+', 4, false}},
+        {'=', {"15", "12 + 3 =", 15, 0, 0, true}}}},
+      {"5 * =",
+       {{'5', {"5", "", 0, 0, 1, false}},
+        {'*', {"0", "5 *", 5, '*', 2, false}},
+        {'=', {"0", "5 * 0 =", 0, 0, 0, true}}}},
+      {"2 + 3 * 4 =",
+       {{'2', {"2", "", 0, 0, 1, false}},
+        {'+', {"0", "2 +", 2, '+', 2, false}},
+        {'3', {"3", "2 +", 2, '+', 3, false}},
+        {'*', {"0", "5 *", 5, '*', 4, false}},
+        {'4', {"4", "5 *", 5, '*', 5, false}},
+        {'=', {"20", "5 * 4 =", 20, 0, 0, true}}}},
+      {"9 s",
+       {{'9', {"9", "", 0, 0, 1, false}},
+        {'s', {"0", "", 0, 0, 0, false}}}},
+      {"0 . 5 . 5",
+       {{'0', {"0", "", 0, 0, 1, false}},
+        {'.', {"0.", "", 0, 0, 2, false}},
+        {'5', {"0.5", "", 0, 0, 3, false}},
+        {'.', {"0.5", "", 0, 0, 4, false}},
+        {'5', {"0.55", "", 0, 0, 5, false}}}},
+      {"7 =",
+       {{'7', {"7", "", 0, 0, 1, false}},
+        {'=', {"7", "", 0, 0, 1, true}}}},
+      {"9 + s =",
+       {{'9', {"9", "", 0, 0, 1, false}},
+        {'+', {"0", "9 +", 9, '+', 2, false}},
+        {'s', {"3", "9 +", 3, '+', 0, false}},
+        {'=', {"6", "9 + 3 =", 6, 0, 0, true}}}},
+      {". 5 +",
+       {{'.', {".", "", 0, 0, 1, false}},
+        {'5', {".5", "", 0, 0, 2, false}},
+        {'+', {"0", "0.5 +", 0.5, '+', 3, false}}}},
+      {"8 / 0 =",
+       {{'8', {"8", "", 0, 0, 1, false}},
+        {'/', {"0", "8 /", 8, '/', 2, false}},
+        {'0', {"0", "8 /", 8, '/', 3, false}},
+        {'=', {"0", "8 /", 8, '/', 3, true}, "Floating point division by zero"}}},
+  };
+  for (const TSequence& seq : sequences) {
+    SCOPED_TRACE(seq.Name);
+    CalcReset(Main, History);
+    for (const TStep& step : seq.Steps) {
+      SCOPED_TRACE(std::string("key ") + step.Key);
+      if (step.Error) {
+        try {
+          CalcKey(step.Key, Main, History);
+          ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+          EXPECT_EQ(e.Message(), step.Error);
+        }
+      } else {
+        CalcKey(step.Key, Main, History);
+      }
+      EXPECT_EQ(State(), step.After);
+    }
+  }
+}
+
+// Key sequences from the reset state and the texts and variables they end with.
+struct TEdge {
+  const char* Keys;
+  TCalcState After;
+};
+
+TEST_F(CalcEngine, EdgeCases) {
+  const TEdge cases[] = {
+      // Leading zeros never accumulate.
+      {"00", {"0", "", 0, 0, 2, false}},
+      {"07", {"7", "", 0, 0, 2, false}},
+      {"0.", {"0.", "", 0, 0, 2, false}},
+      // A second separator is refused but counts.
+      {"1.2.", {"1.2", "", 0, 0, 4, false}},
+      {"..", {".", "", 0, 0, 2, false}},
+      // Two operators in a row apply the first with the 0 it left.
+      {"5++", {"0", "5 +", 5, '+', 3, false}},
+      {"5**", {"0", "0 *", 0, '*', 3, false}},
+      {"5--", {"0", "5 -", 5, '-', 3, false}},
+      // The square root of the running result, not of the typed entry.
+      {"16+s", {"4", "16 +", 4, '+', 0, false}},
+      {"16+s=", {"8", "16 + 4 =", 8, 0, 0, true}},
+      // After s a digit starts a new entry and clears the history line; '+' stays pending.
+      {"9+s4", {"4", "", 3, '+', 1, false}},
+      {"9+s4=", {"7", " 4 =", 7, 0, 0, true}},
+      {"3-5=", {"-2", "3 - 5 =", -2, 0, 0, true}},
+      {"12+3=i", {"0.0666666666666667", "12 + 3 =", 1.0 / 15.0, 0, 0, false}},
+      // A continued chain takes the displayed result as its operand.
+      {"12+3=*2=", {"30", "15 * 2 =", 30, 0, 0, true}},
+      // The product of the shown 0.333333333333333, not of 1/3 (and not the double nearest the text).
+      {"1/3=*3=", {"0.999999999999999", "0.333333333333333 * 3 =", 3 * 0.333333333333333, 0, 0, true}},
+      // The reciprocal shows 15 digits; the next operator stores what is shown.
+      {"3+0=i+", {"0", "0.333333333333333 +", 0.333333333333333, '+', 1, false}},
+      {"3+0=i", {"0.333333333333333", "3 + 0 =", 1.0 / 3.0, 0, 0, false}},
+      // Subtraction and division take the Accumulator on the left.
+      {"10-4=", {"6", "10 - 4 =", 6, 0, 0, true}},
+      {"10/4=", {"2.5", "10 / 4 =", 2.5, 0, 0, true}},
+      {"2=", {"2", "", 0, 0, 1, true}},
+      {"2=+", {"0", "2 +", 2, '+', 2, false}},
+      {"5+=", {"5", "5 + 0 =", 5, 0, 0, true}},
+      {"1/8=", {"0.125", "1 / 8 =", 0.125, 0, 0, true}},
+      {"1/100000=", {"1E-5", "1 / 100000 =", 1e-5, 0, 0, true}},
+      // 9999999800000001 needs 54 bits: the double is the even neighbour.
+      {"99999999*99999999=", {"9.9999998E15", "99999999 * 99999999 =", 9999999800000000.0, 0, 0, true}},
+      {"2s", {"0", "", 0, 0, 0, false}},
+      {"2+s", {"1.4142135623731", "2 +", 1.4142135623730951, '+', 0, false}},
+      // Other codes change nothing but EqualsLast.
+      {"1=x", {"1", "", 0, 0, 1, false}},
+      {"12,", {"12", "", 0, 0, 2, false}},
+      {"1+2=\r", {"3", "1 + 2 =", 3, 0, 0, false}},
+  };
+  for (const TEdge& c : cases) {
+    CalcReset(Main, History);
+    Keys(c.Keys);
+    EXPECT_EQ(State(), c.After) << "keys " << c.Keys;
+  }
+}
+
+TEST_F(CalcEngine, ClearEntryTouchesOnlyTheMainDisplay) {
+  Keys("12+3=");
+  Keys("=");  // EqualsLast True, history cleared
+  Keys("12+3");
+  const TCalcState before = State();
+  CalcClearEntry(Main);
+  TCalcState expected = before;
+  expected.Main = "0";
+  EXPECT_EQ(State(), expected);
+  Keys("=");
+  EXPECT_EQ(State(), (TCalcState{"12", "12 + 0 =", 12, 0, 0, true}));
+  // CE keeps EqualsLast as it is.
+  CalcClearEntry(Main);
+  EXPECT_TRUE(EqualsLast);
+}
+
+TEST_F(CalcEngine, ClearAllAfterAnySequence) {
+  for (const char* keys : {"12+3", "8/0", "9+s", "1.5*", "3-5=s"}) {
+    try {
+      Keys(keys);
+    } catch (const Exception&) {
+    }
+    CalcReset(Main, History);
+    EXPECT_EQ(State(), (TCalcState{"0", "", 0, 0, 0, false})) << keys;
+  }
+}
+
+TEST_F(CalcEngine, CommaAsDecimalSeparator) {
+  DecimalSeparator = ',';
+  const TEdge cases[] = {
+      {".", {",", "", 0, 0, 1, false}},
+      {"0.", {"0,", "", 0, 0, 2, false}},
+      {"1.5.", {"1,5", "", 0, 0, 4, false}},
+      {"1/3=", {"0,333333333333333", "1 / 3 =", 1.0 / 3.0, 0, 0, true}},
+      {".5+", {"0", "0,5 +", 0.5, '+', 3, false}},
+      {"1.5*2=", {"3", "1,5 * 2 =", 3, 0, 0, true}},
+      {"3+0=i+", {"0", "0,333333333333333 +", 0.333333333333333, '+', 1, false}},
+      {"1/100000=", {"1E-5", "1 / 100000 =", 1e-5, 0, 0, true}},
+      {"1,5", {"15", "", 0, 0, 2, false}},  // ',' is no key: only '.' sends the separator
+  };
+  for (const TEdge& c : cases) {
+    CalcReset(Main, History);
+    Keys(c.Keys);
+    EXPECT_EQ(State(), c.After) << "keys " << c.Keys;
+  }
+}
+
+TEST_F(CalcEngine, TheSeparatorIsReadWhenTheKeyComes) {
+  Keys("1.5");
+  DecimalSeparator = ',';
+  // The entry "1.5" holds no ',' now: a separator key appends one, and the text no longer reads.
+  Keys(".");
+  EXPECT_EQ(Main, "1.5,");
+  EXPECT_THROW(Keys("+"), EConvertError);
+}
+
+TEST_F(CalcEngine, EntriesHaveNoLengthLimit) {
+  const std::string digits(300, '7');
+  Keys(digits);
+  EXPECT_EQ(Main, digits);
+  EXPECT_EQ(EntryCount, 300);
+}
