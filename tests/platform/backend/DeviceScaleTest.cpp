@@ -58,7 +58,9 @@ TEST(DeviceScale, OverrideTakesWholeNumbersFromOneToEightAndNamesTheVariableOthe
     std::string Error;
     EXPECT_EQ(ParseScaleOverride(C.Value, Error), C.Scale) << (C.Value ? C.Value : "(unset)");
     EXPECT_EQ(!Error.empty(), C.Error) << (C.Value ? C.Value : "(unset)");
-    if (C.Error) EXPECT_NE(Error.find(kScaleVariable), std::string::npos) << Error;
+    if (C.Error) {
+      EXPECT_NE(Error.find(kScaleVariable), std::string::npos) << Error;
+    }
   }
 }
 
