@@ -313,6 +313,31 @@ hidpi)
     wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
   fi
 
+  # The context menu at the pointer, six rows of 18 and a 3-pixel frame at scale, and its Select All
+  # hit with the mouse: the second edit then shows its whole text selected.
+  px=$(( MX + (EX[2] + 30) * 2 )) py=$(( MY + (EY[2] + 10) * 2 ))
+  xdotool mousemove "$px" "$py" click 1
+  settle
+  xdotool click 3
+  menu=
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
+      read -r wx wy ww wh < <(geometry "$w")
+      [ "$wx $wy" = "$px $py" ] && { menu=$w; break 2; }
+    done
+    sleep 0.05
+  done
+  if [ -z "$menu" ]; then
+    fail "no context menu at the pointer"
+  else
+    check_eq "context menu: 2 x (6 x 18 + 6) high" 228 "$wh"
+    xdotool mousemove $(( px + 30 * 2 )) $(( py + (3 + 5 * 18 + 9) * 2 )) click 1
+    wait_unmapped "$menu" 5 || fail "the menu did not close after Select All"
+    settle
+    shot menu
+    check_eq "Select All from the menu selects the second edit" 2 "$(selected_edits "$out/menu.png")"
+  fi
+
   # The hint line drawn from the larger font: about four times the ink of the same program told
   # to draw at scale 1 by the environment (last: it takes the input focus), and not merely enlarged (blocks of one colour).
   ZC_SCALE=1 "$program" >"$out/scale1.out" 2>"$out/scale1.err" &
