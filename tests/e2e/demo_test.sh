@@ -338,6 +338,17 @@ hidpi)
     check_eq "Select All from the menu selects the second edit" 2 "$(selected_edits "$out/menu.png")"
   fi
 
+  # Past the screen's right and bottom edges: the calculator is pushed inside the screen of
+  # device pixels, as the same form at logical 900,700 is at scale 1 (890,579).
+  xdotool windowmove "$main" 1800 1400
+  settle
+  check_eq "main window moved" "1800 1400 544 298" "$(geometry "$main")"
+  xdotool mousemove 1900 1440
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator clamped right and bottom" "1780 1158 268 338" "$(geometry "$calc")"
+  calc_keys Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+
   # The hint line drawn from the larger font: about four times the ink of the same program told
   # to draw at scale 1 by the environment (last: it takes the input focus), and not merely enlarged (blocks of one colour).
   ZC_SCALE=1 "$program" >"$out/scale1.out" 2>"$out/scale1.err" &
