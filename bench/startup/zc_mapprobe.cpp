@@ -5,8 +5,11 @@
 //
 // The probe selects SubstructureNotify on the root window before it forks, so the first MapNotify
 // of a top-level window (override-redirect ones excluded) is seen the moment the server reports
-// it; the map time is CLOCK_MONOTONIC from just before fork() to that event. `--settle` seconds
-// later (default 0.5) it reads VmRSS, VmHWM and Threads from /proc/PID/status.
+// it; the map time is CLOCK_MONOTONIC from just before fork() to that event. Every top-level
+// window gets an XDamage object as soon as it is created, so that the settled time is the last
+// damage report on the mapped window (its contents, children included) before 250 ms of quiet,
+// from the same start. `--settle` seconds after the map (default 0.5, and never before the window
+// settled) it reads VmRSS, VmHWM and Threads from /proc/PID/status.
 //
 // With `--idle S` it then optionally runs `--action CMD` through /bin/sh (with ZC_WID set to the
 // decimal id of the mapped window), lets the program settle again, and samples CPU time
@@ -18,6 +21,7 @@
 // in its own process group with stdout/stderr on /dev/null, and is always terminated (TERM, then
 // KILL) before the probe exits, also on SIGINT/SIGTERM/SIGHUP and on the hard timeout.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
 #include <csignal>
@@ -62,6 +66,10 @@ void OnFatalSignal(int sig)
   (void)ignored;
   _exit(3);
 }
+
+// X errors are expected: XDamageCreate fails on input-only windows, and windows may be gone
+// before their damage object is made. None of them matters to the measurement.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 double Now()
 {
@@ -134,8 +142,10 @@ Usage ReadUsage(pid_t pid)
 
 struct Watch {
   Display* dpy = nullptr;
+  int damageEvent = -1;   // XDamage's first event code, -1 without the extension
   Window first = 0;       // first top-level window mapped
   double firstAt = 0;
+  double lastDamageAt = 0;  // last damage report on `first`
   int laterMaps = 0;      // top-level maps seen after `countFrom`
   double countFrom = 1e300;
 };
@@ -146,8 +156,19 @@ void Drain(Watch& w)
   while (XPending(w.dpy) > 0) {
     XEvent ev;
     XNextEvent(w.dpy, &ev);
-    if (ev.type != MapNotify) continue;
     double t = Now();
+    if (w.damageEvent >= 0 && ev.type == w.damageEvent + XDamageNotify) {
+      const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+      if (w.first && d.drawable == w.first) w.lastDamageAt = t;
+      continue;
+    }
+    if (ev.type == CreateNotify && w.damageEvent >= 0 && !ev.xcreatewindow.override_redirect) {
+      // Raw rectangles: one report per drawing, never folded into an earlier one.
+      XDamageCreate(w.dpy, ev.xcreatewindow.window, XDamageReportRawRectangles);
+      XFlush(w.dpy);
+      continue;
+    }
+    if (ev.type != MapNotify) continue;
     if (!w.first) {
       if (ev.xmap.override_redirect) continue;
       w.first = ev.xmap.window;
@@ -183,6 +204,22 @@ bool Pump(Watch& w, pid_t pid, double seconds, bool untilMapped)
   }
 }
 
+// Waits until the mapped window has had no damage for `quiet` seconds (at most `limit` seconds).
+// False if the program exited.
+bool PumpUntilQuiet(Watch& w, pid_t pid, double quiet, double limit)
+{
+  double end = Now() + limit;
+  pollfd pfd{ConnectionNumber(w.dpy), POLLIN, 0};
+  for (;;) {
+    Drain(w);
+    if (ChildGone(pid)) return false;
+    double now = Now();
+    double since = now - (w.lastDamageAt > 0 ? w.lastDamageAt : w.firstAt);
+    if (since >= quiet || now >= end) return true;
+    poll(&pfd, 1, 5);
+  }
+}
+
 void Usage_()
 {
   fprintf(stderr, "usage: zc_mapprobe [--settle S] [--idle S] [--action CMD] [--timeout S] "
@@ -214,6 +251,9 @@ int main(int argc, char** argv)
   w.dpy = XOpenDisplay(nullptr);
   if (!w.dpy) { printf("error=no-display\n"); return 1; }
   fcntl(ConnectionNumber(w.dpy), F_SETFD, FD_CLOEXEC);
+  XSetErrorHandler(IgnoreXError);
+  int damageError = 0;
+  if (!XDamageQueryExtension(w.dpy, &w.damageEvent, &damageError)) w.damageEvent = -1;
   XSelectInput(w.dpy, DefaultRootWindow(w.dpy), SubstructureNotifyMask);
   XSync(w.dpy, False);
 
@@ -241,10 +281,14 @@ int main(int argc, char** argv)
   if (!w.first) { KillChildGroup(); printf("error=no-map\n"); return 1; }
   double mapMs = (w.firstAt - t0) * 1000.0;
 
-  if (!Pump(w, pid, settle, false)) { printf("error=exited\n"); return 1; }
+  if (!PumpUntilQuiet(w, pid, 0.25, timeout)) { printf("error=exited\n"); return 1; }
+  // No damage seen at all (no XDamage, or drawn before the probe could watch): unknown.
+  double settledMs = w.lastDamageAt > 0 ? (w.lastDamageAt - t0) * 1000.0 : -1;
+  double left = w.firstAt + settle - Now();
+  if (left > 0 && !Pump(w, pid, left, false)) { printf("error=exited\n"); return 1; }
   std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
-  printf("map_ms=%.2f rss_kb=%ld hwm_kb=%ld threads=%ld", mapMs, StatusField(status, "VmRSS"),
-         StatusField(status, "VmHWM"), StatusField(status, "Threads"));
+  printf("map_ms=%.2f settled_ms=%.2f rss_kb=%ld hwm_kb=%ld threads=%ld", mapMs, settledMs,
+         StatusField(status, "VmRSS"), StatusField(status, "VmHWM"), StatusField(status, "Threads"));
 
   if (idle > 0) {
     if (action) {

@@ -33,6 +33,7 @@ enum class TBackendEventType : uint8_t {
   Char,         // Char: one printable 8-bit (Windows-1252) character; control characters
                 // (Enter, Escape, Backspace, Tab, Ctrl+letter) are made by the core from KeyDown
   Close,        // the user asked to close the window
+  Destroyed,    // another client destroyed the window: its form closes whatever its state
   Moved,        // X, Y: new screen position of the client area's top-left
   Resized,      // X, Y: new client width and height
   Expose,       // the window's contents must be presented again
@@ -149,7 +150,7 @@ class IBackend {
 
   virtual TRect ScreenBounds() = 0;  // primary display
   // Device pixels per logical pixel in each direction, at least 1; fixed for the backend's life.
-  virtual int32_t DeviceScale() { return 1; }
+  virtual int32_t DeviceScale() = 0;
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& Text) = 0;
 };

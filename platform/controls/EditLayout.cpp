@@ -10,12 +10,11 @@
 
 void TCustomEdit::EnsureMetrics() {
   if (FMetricsValid) return;
-  TBitmap Measure(1, 1);
-  TCanvas& C = Measure.Canvas();
+  if (!FMeasure) FMeasure = std::make_unique<TBitmap>(1, 1);
+  TCanvas& C = FMeasure->Canvas();
   C.Font().Assign(Font());
-  for (int32_t I = 1; I < 256; ++I) FWidths[size_t(I)] = C.TextWidth(std::string(1, char(I)));
+  FWidths.fill(-1);
   FWidths[0] = 0;
-  FWidths[size_t('\t')] = 8 * FWidths[size_t(' ')];
   FLineHeight = std::max(1, C.TextHeight("Wg"));
   FMetricsValid = true;
   FLayoutValid = false;
@@ -26,10 +25,17 @@ int32_t TCustomEdit::LineHeight() {
   return FLineHeight;
 }
 
+int32_t TCustomEdit::MeasureChar(uint8_t C) const {
+  if (!FMeasure) return 0;
+  const int32_t W = C == '\t' ? 8 * CharWidth(' ') : FMeasure->Canvas().TextWidth(std::string(1, char(C)));
+  FWidths[C] = W;
+  return W;
+}
+
 int32_t TCustomEdit::RunWidth(int32_t From, int32_t To) const {
   int32_t W = 0;
   const char* P = FText.data();
-  for (int32_t I = From; I < To; ++I) W += FWidths[uint8_t(P[I])];
+  for (int32_t I = From; I < To; ++I) W += CharWidth(uint8_t(P[I]));
   return W;
 }
 
@@ -57,7 +63,7 @@ void TCustomEdit::EnsureLayout() {
   Rules.Wrap = WordWrapOn() ? TWrap::Anywhere : TWrap::None;
   Rules.Width = WrapWidth;
   LayoutRows(
-      FText.size(), Positions(), [this](uint32_t C, int32_t) { return FWidths[C]; }, Rules,
+      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, Rules,
       [this](size_t B, size_t E, int32_t W) {
         FRows.push_back({int32_t(B), int32_t(E), W});
         FMaxRowWidth = std::max(FMaxRowWidth, W);
@@ -109,7 +115,7 @@ int32_t TCustomEdit::PositionAt(TPoint P) {
   // On a row that wraps, the end is the start of the next row: stay before the hanging blank.
   if (size_t(R) + 1 < FRows.size() && FRows[size_t(R) + 1].Begin == Row.End && End > Row.Begin) --End;
   for (int32_t I = Row.Begin; I < End; ++I) {
-    const int32_t W = FWidths[uint8_t(FText[size_t(I)])];
+    const int32_t W = CharWidth(uint8_t(FText[size_t(I)]));
     if (P.X < X + (W + 1) / 2) return I;
     X += W;
   }

@@ -35,13 +35,13 @@ void TCustomEdit::Paint() {
     const TRow& Row = FRows[R];
     int32_t X = RowX(Row);
     int32_t I = Row.Begin;
-    while (I < Row.End && X + FWidths[uint8_t(T[I])] <= VisLeft) X += FWidths[uint8_t(T[I++])];
+    while (I < Row.End && X + CharWidth(uint8_t(T[I])) <= VisLeft) X += CharWidth(uint8_t(T[I++]));
     while (I < Row.End && X < VisRight) {
       const bool Sel = I >= SA && I < SB;
       const bool Printable = uint8_t(T[I]) >= 32;
       int32_t J = I, PX = X;
       while (J < Row.End && PX < VisRight && (J >= SA && J < SB) == Sel && (uint8_t(T[J]) >= 32) == Printable)
-        PX += FWidths[uint8_t(T[J++])];
+        PX += CharWidth(uint8_t(T[J++]));
       if (Sel) {
         C.Brush.Style = bsSolid;
         C.Brush.Color = clHighlight;

@@ -162,7 +162,8 @@ class TCustomEdit : public TWinControl {
   void EnsureMetrics();
   void EnsureLayout();
   void InvalidateLayout() { FLayoutValid = false; }
-  int32_t CharWidth(uint8_t C) const { return FWidths[C]; }
+  int32_t CharWidth(uint8_t C) const { return FWidths[C] >= 0 ? FWidths[C] : MeasureChar(C); }
+  int32_t MeasureChar(uint8_t C) const;
   int32_t RunWidth(int32_t From, int32_t To) const;
   int32_t RowOf(int32_t Pos);
   int32_t RowX(const TRow& R) const;  // client x of the row's first character
@@ -202,7 +203,10 @@ class TCustomEdit : public TWinControl {
   int32_t FTopRow = 0;
 
   bool FMetricsValid = false;
-  std::array<int32_t, 256> FWidths{};
+  // Widths of the font's characters, each measured when first needed (-1: not yet): a text uses
+  // few of the 255, and measuring one loads its glyph.
+  mutable std::array<int32_t, 256> FWidths{};
+  std::unique_ptr<TBitmap> FMeasure;  // a canvas holding the font, for MeasureChar
   int32_t FLineHeight = 13;
   bool FLayoutValid = false;
   std::vector<TRow> FRows;

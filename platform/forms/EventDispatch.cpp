@@ -64,6 +64,17 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     case TBackendEventType::Close:
       if (F && !F->FDisabledByModal) F->Close();
       return;
+    case TBackendEventType::Destroyed:
+      // The window is gone, so the form closes even under a modal loop: a modal form as Cancel,
+      // the main form ending the program (every modal loop over it ends too).
+      if (!F) return;
+      if (F == FMainForm) {
+        F->Hide();
+        Terminate();
+      } else {
+        F->Close();
+      }
+      return;
     case TBackendEventType::Moved:
       if (F) F->WindowMoved(ToLogical(E.X, DeviceScale()), ToLogical(E.Y, DeviceScale()));
       return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 // ---------------------------------------------------------------------------------------------
 // System colours: the classic scheme, changeable at run time.
@@ -376,13 +377,14 @@ void TBitmap::SetKeepTextBackground(bool V) {
   FCanvas->SetTarget(Surface());
 }
 
+void TBitmap::TFree::operator()(void* P) const { std::free(P); }
+
 void TBitmap::ResetUnder() {
-  if (!FKeepTextBackground) {
-    std::vector<uint64_t>().swap(FUnder);
-    std::vector<int32_t>().swap(FUnderSpans);
-    return;
-  }
-  FUnder.assign(FPixels.size(), uint64_t(0));
+  FUnder.reset();
+  std::vector<int32_t>().swap(FUnderSpans);
+  if (!FKeepTextBackground || FPixels.empty()) return;
+  FUnder.reset(static_cast<uint64_t*>(std::calloc(FPixels.size(), sizeof(uint64_t))));
+  if (!FUnder) throw std::bad_alloc();
   FUnderSpans.assign(2 * size_t(FHeight) * size_t(FScale), 0);
 }
 

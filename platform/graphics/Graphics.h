@@ -293,8 +293,7 @@ class TBitmap {
   TCanvas& Canvas() { return *FCanvas; }
   TSurface Surface() {
     const int32_t W = FWidth * FScale, H = FHeight * FScale;
-    return {FPixels.data(), W, H, W, FKeepTextBackground ? FUnder.data() : nullptr,
-            FKeepTextBackground ? FUnderSpans.data() : nullptr, FScale};
+    return {FPixels.data(), W, H, W, FUnder.get(), FUnder ? FUnderSpans.data() : nullptr, FScale};
   }
   TConstSurface Surface() const { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
   // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
@@ -308,7 +307,12 @@ class TBitmap {
   int32_t FWidth = 0, FHeight = 0, FScale = 1;
   std::vector<uint32_t> FPixels;
   bool FKeepTextBackground = false;
-  std::vector<uint64_t> FUnder;
+  struct TFree {
+    void operator()(void* P) const;
+  };
+  // From calloc: a plane of any size comes as fresh zero pages, which cost no memory until text
+  // ink goes onto them.
+  std::unique_ptr<uint64_t[], TFree> FUnder;
   std::vector<int32_t> FUnderSpans;
   std::unique_ptr<TCanvas> FCanvas;
 };

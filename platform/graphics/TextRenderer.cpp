@@ -1,5 +1,6 @@
 // Text: faces found through fontconfig, glyphs rendered by FreeType, blended in linear light.
 #include "platform/graphics/TextRenderer.h"
+#include "platform/graphics/Gamma.h"
 #include "platform/graphics/TextLayout.h"
 
 #include <fontconfig/fontconfig.h>
@@ -11,7 +12,12 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -86,6 +92,42 @@ int32_t ScaleRound(int64_t FontUnits, int32_t PixelSize, int32_t UnitsPerEm) {
 }
 
 bool IsControl(uint32_t C) { return C < 0x20 || C == 0x7F; }
+
+// Face files are read rather than mapped: FreeType then keeps in memory only the tables and glyphs
+// it reads, where a mapping of the file would be mostly resident after the first few glyphs (the
+// kernel maps the cached neighbours of every page touched).
+unsigned long ReadFaceFile(FT_Stream S, unsigned long Offset, unsigned char* Buffer, unsigned long Count) {
+  if (Count == 0) return Offset <= S->size ? 0 : 1;  // a seek: 0 is success
+  ssize_t N;
+  do N = pread(int(S->descriptor.value), Buffer, Count, off_t(Offset));
+  while (N < 0 && errno == EINTR);
+  return N < 0 ? 0 : static_cast<unsigned long>(N);
+}
+
+// Called by FreeType when the face is done with, and when opening it failed.
+void CloseFaceFile(FT_Stream S) {
+  close(int(S->descriptor.value));
+  delete S;
+}
+
+FT_Error OpenFace(FT_Library Library, const char* Path, int Index, FT_Face* Face) {
+  const int Fd = open(Path, O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return FT_Err_Cannot_Open_Resource;
+  struct stat St;
+  if (fstat(Fd, &St) != 0 || St.st_size <= 0) {
+    close(Fd);
+    return FT_Err_Cannot_Open_Resource;
+  }
+  auto* Stream = new FT_StreamRec{};
+  Stream->size = static_cast<unsigned long>(St.st_size);
+  Stream->descriptor.value = Fd;
+  Stream->read = ReadFaceFile;
+  Stream->close = CloseFaceFile;
+  FT_Open_Args Args{};
+  Args.flags = FT_OPEN_STREAM;
+  Args.stream = Stream;
+  return FT_Open_Face(Library, &Args, Index, Face);
+}
 }  // namespace
 
 struct TSizedFace {
@@ -112,21 +154,6 @@ struct TTextRenderer::TImpl {
     uint8_t Style = 0xFF;
     TSizedFace* Face = nullptr;
   } Last[2];
-  uint16_t ToLinear[256];
-  uint8_t ToSRGB[4096];
-
-  TImpl() {
-    for (int I = 0; I < 256; ++I) {
-      double C = I / 255.0;
-      double L = C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
-      ToLinear[I] = uint16_t(std::lround(L * 4095.0));
-    }
-    for (int I = 0; I < 4096; ++I) {
-      double L = I / 4095.0;
-      double C = L <= 0.0031308 ? L * 12.92 : 1.055 * std::pow(L, 1.0 / 2.4) - 0.055;
-      ToSRGB[I] = uint8_t(std::lround(std::clamp(C, 0.0, 1.0) * 255.0));
-    }
-  }
 
   TFaceEntry* Face(const std::string& Name, bool Bold, bool Italic) {
     std::string Key = Name;
@@ -234,7 +261,7 @@ struct TTextRenderer::TImpl {
     FcPatternGetInteger(Found, FC_WEIGHT, 0, &Weight);
     FcPatternGetInteger(Found, FC_SLANT, 0, &Slant);
     if ((Asked || AnyFace) && FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch &&
-        FT_New_Face(Library, reinterpret_cast<const char*>(File), Index, &Entry.Face) == 0) {
+        OpenFace(Library, reinterpret_cast<const char*>(File), Index, &Entry.Face) == 0) {
       Entry.File = reinterpret_cast<const char*>(File);
       if (FcPatternGetString(Found, FC_FAMILY, 0, &Family) == FcResultMatch)
         Entry.Family = reinterpret_cast<const char*>(Family);
@@ -364,8 +391,8 @@ void TTextRenderer::DrawGlyph(TCanvas& Canvas, TSizedFace* Face, uint32_t CodePo
   const int32_t GX = X + G->Left, GY = Y - G->Top;
   TRect D;
   if (!IntersectRect(D, {GX, GY, GX + G->Width, GY + G->Rows}, Clip)) return;
-  const uint16_t* Lin = FImpl->ToLinear;
-  const uint8_t* Out = FImpl->ToSRGB;
+  const uint16_t* Lin = kGamma.ToLinear;
+  const uint8_t* Out = kGamma.ToSRGB;
   const uint32_t FR = Lin[(Pixel >> 16) & 0xFF], FG = Lin[(Pixel >> 8) & 0xFF], FB = Lin[Pixel & 0xFF];
   const TSurface& S = Canvas.Target();
   for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {

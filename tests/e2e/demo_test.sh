@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# windowclose, lostdisplay, nofont, and hidpi (a 2048 x 1536 screen whose desktop asks for 192
-# dpi). Every scenario but windowclose, lostdisplay and nofont ends by closing the main window; the
-# program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are missing.
+# windowclose and destroyed (another client destroys our windows, without and with the calculator
+# open), lostdisplay, nofont, nodisplay and depth8 (no usable display), and hidpi (a 2048 x 1536
+# screen whose desktop asks for 192 dpi). The backend is the one ZC_BACKEND names (CTest runs every
+# scenario with each). Layout, road, mouse, clamp, locale and hidpi end by closing the main window;
+# the program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are
+# missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -13,6 +16,58 @@ for tool in Xvfb xdotool xwininfo import convert compare python3 xrdb; do
 done
 trap stop_all EXIT
 trap 'exit 130' INT TERM
+
+# Checks that the program, started by start_app, ended at once with status 1 and one line on
+# stderr that matches $2 (extended regex), without a window; $1 says which case.
+check_refused() {
+  wait_app_exit 5
+  check_eq "$1: exit status" 1 "$exit_status"
+  grep -v "Sanitizer\|^==" "$out/demo.err" >"$out/demo.lines"
+  check_eq "$1: one line on stderr" 1 "$(wc -l <"$out/demo.lines")"
+  check_true "$1: the line says what is wrong ($(cat "$out/demo.lines"))" grep -qE "$2" "$out/demo.lines"
+  check_no_sanitizer_report "$out/demo.err"
+}
+
+case "$scenario" in
+nodisplay)
+  # No display at all, and a display no server answers: one line that names it and how to get one,
+  # never a run on an invisible driver. (The wait is only a bound: a hang ends as a failure.)
+  absent=$(absent_display) || { fail "no free display number"; exit 1; }
+  ( unset DISPLAY; exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
+  app_pid=$!
+  check_refused "no DISPLAY" "DISPLAY.*make run|make run.*DISPLAY"
+  DISPLAY=$absent "$program" >"$out/demo.out" 2>"$out/demo.err" &
+  app_pid=$!
+  check_refused "DISPLAY=$absent" "'?$absent'?.*make run"
+  exit $((failures > 0))
+  ;;
+depth8)
+  # An 8-bit colour-mapped screen: the program draws on it correctly or refuses with one line.
+  start_xvfb "$out" 8 || exit 1
+  start_app "$program" "$out/demo"
+  main=
+  for _ in $(seq 200); do   # until a window shows or the program ends
+    main=$(windows_named ZelCalcDemo | head -n1)
+    [ -n "$main" ] || ! kill -0 "$app_pid" 2>/dev/null && break
+    sleep 0.05
+  done
+  if [ -n "$main" ]; then
+    sleep 0.3
+    screenshot "$out/depth8.png" 272 149 376 319
+    crop "$out/memo.png" "$out/depth8.png" 268 31 2 2
+    check_true "hint line drawn in blue on 8 bits" [ "$(count_pixels "$out/memo.png" 'b > 150 && r < 100 && g < 100')" -gt 50 ]
+    check_true "memo background white on 8 bits" [ "$(count_pixels "$out/memo.png" 'r > 240 && g > 240 && b > 240')" -gt 4000 ]
+    close_window "$main"
+    wait_app_exit 10
+    check_eq "exit status" 0 "$exit_status"
+    check_no_sanitizer_report "$out/demo.err"
+  else
+    check_refused "depth 8" "$DISPLAY.*(depth|visual)"
+  fi
+  exit $((failures > 0))
+  ;;
+esac
+
 # Scale S: every logical position and size of the layout below is S device pixels on the screen.
 S=1
 if [ "$scenario" = hidpi ]; then
@@ -103,6 +158,13 @@ settle
 case "$scenario" in
 layout)
   check_eq "main window: centred, 272 x 149 client area" "$MX $MY 272 149" "$(geometry "$main")"
+  # SDL and the libraries it pulls in are loaded only by the SDL backend.
+  sdl_maps=$(grep -c 'libSDL2' "/proc/$app_pid/maps")
+  if [ "${ZC_BACKEND:-}" = sdl ]; then
+    check_true "SDL mapped on the SDL backend" [ "$sdl_maps" -gt 0 ]
+  else
+    check_eq "no SDL mapped on the X11 backend" 0 "$sdl_maps"
+  fi
   shot form
   crop "$out/memo.png" "$out/form.png" 268 31 2 2   # inside the memo's border
   blue=$(count_pixels "$out/memo.png" 'b > 150 && r < 100 && g < 100')
@@ -398,6 +460,7 @@ windowclose)
   xdotool windowclose "$calc"
   for _ in $(seq 100); do xwininfo -id "$calc" >/dev/null 2>&1 || break; sleep 0.05; done
   check_true "main window still shown" mapped "$main"
+  wait_focused "$main" 5 || fail "the main window did not get the keyboard back (focus: $(xdotool getwindowfocus))"
   calc=$(open_by_f4) || fail "F4 did not open a calculator after the first was destroyed"
   [ -n "$calc" ] && { calc_keys Escape; wait_unmapped "$calc" 5 || fail "Escape did not close the new calculator"; }
   xdotool key Tab
@@ -421,6 +484,30 @@ lostdisplay)
   wait_app_exit 5
   check_eq "exit status after the X server went away" 1 "$exit_status"
   check_true "says it lost the X server" grep -q "lost the connection to the X server" "$out/demo.err"
+  exit $((failures > 0))
+  ;;
+
+destroyed)
+  # Another client destroys our windows (as `xdotool windowclose` does): the calculator's window
+  # closes it as Cancel; the main window's, while a calculator is open, ends the program cleanly.
+  shot start
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 5 5
+  sleep 0.8   # both keys' rebound: the entry is made
+  xdotool windowclose "$calc"
+  wait_unmapped "$calc" 5 || fail "the calculator's window is still there"
+  settle
+  check_true "the program still runs" kill -0 "$app_pid"
+  check_true "the main window is still mapped" mapped "$main"
+  shot after
+  edit_region "$out/start.png" 1 "$out/start1.png" 94 17 0 0
+  edit_region "$out/after.png" 1 "$out/after1.png" 94 17 0 0
+  check_eq "the first edit kept its value (Cancel)" 0 "$(pixel_diff "$out/start1.png" "$out/after1.png")"
+  calc=$(open_by_f4) || fail "F4 did not open the calculator again"
+  xdotool windowclose "$main"
+  wait_app_exit 5
+  check_eq "exit status after the main window was destroyed" 0 "$exit_status"
+  check_eq "nothing on stderr (no X error, no sanitizer report)" "" "$(cat "$out/demo.err")"
   exit $((failures > 0))
   ;;
 

@@ -1,23 +1,15 @@
-// A form with a memo and two buttons, run through the SDL backend (or the XCB one when built with
-// ZC_PROBE_XCB) for the real-window test.
+// A form with a memo and two buttons, run through the chosen backend for the real-window test.
 // "ZC Memo and Button": outer 320 x 200 at 100,80 (client 312 x 173 at 104,103); memo at 8,8
 // (200 x 120, focused), "Count" at 216,8 counts its clicks, "Quit" at 216,40 closes the form.
 // F2 (seen by the form first) opens "ZC Dialog", a borderless modal form at 400,300 (120 x 60)
 // whose default button "OK" ends it with mrOk. At exit the program prints the memo's text (CR
 // and LF escaped), the click count, the dialog's result and the number of threads.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#ifdef ZC_PROBE_XCB
-#include "platform/backend/xcb/XcbBackend.h"
-using TDemoBackend = TXcbBackend;
-#else
-#include "platform/backend/sdl/SdlBackend.h"
-using TDemoBackend = TSdlBackend;
-#endif
+#include "platform/backend/select/SelectBackend.h"
+#include "tests/realwindow/Threads.h"
 #include "platform/controls/Edits.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
@@ -25,15 +17,6 @@ using TDemoBackend = TSdlBackend;
 namespace {
 
 constexpr uint16_t kF2 = 0x71;
-
-// Threads of this process (from /proc/self/status), 0 when unknown.
-int32_t ThreadCount() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("Threads:", 0) == 0) return std::atoi(Line.c_str() + 8);
-  return 0;
-}
 
 class TDemoForm : public TForm {
  public:
@@ -100,7 +83,7 @@ std::string Escaped(const std::string& S) {
 
 int main() {
   try {
-    SetBackend(std::make_unique<TDemoBackend>());
+    SetBackend(CreateBackend());
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "%s\n", Ex.what());
     return 2;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# probe_test.sh PROBE OUTDIR: real X11 input and presenting through a real backend (sdl_probe on
-# TSdlBackend, xcb_probe on TXcbBackend: both must pass it unchanged).
+# probe_test.sh PROBE OUTDIR: real X11 input and presenting through the backend ZC_BACKEND names
+# (backend_probe): every backend must pass it unchanged.
 # Run under tests/support/xvfb-run.sh.
 set -u
 probe=$1 out=$2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scale_probe_test.sh PROBE OUTDIR: the device scale a real backend (sdl_probe, xcb_probe) takes
+# scale_probe_test.sh PROBE OUTDIR: the device scale the backend ZC_BACKEND names (backend_probe) takes
 # from the root window's resources and from ZC_SCALE, and the framed window's client area placed
 # inside a frame of that scale. Run under tests/support/xvfb-run.sh.
 set -u

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# xcb_clipboard_test.sh PROBE OUTDIR: the clipboard of TXcbBackend (xcb_probe) against another X
-# client, xclip: as owner and as requestor, with the ICCCM targets, with characters each side's
-# character set lacks, and with texts large enough to go in pieces (INCR). Run under
-# tests/support/xvfb-run.sh.
+# xcb_clipboard_test.sh PROBE OUTDIR: the clipboard of TXcbBackend (backend_probe, ZC_BACKEND=x11)
+# against another X client, xclip: as owner and as requestor, with the ICCCM targets, with
+# characters each side's character set lacks, and with texts large enough to go in pieces (INCR).
+# Run under tests/support/xvfb-run.sh.
 set -u
 probe=$1 out=$2
 mkdir -p "$out"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# xcb_depth_test.sh PROBE OUTDIR: TXcbBackend (xcb_probe) on screens of other depths, each on a
-# private Xvfb of its own, with a frame large enough for shared memory, and without that on a
-# server that has none. 16-bit true colour is drawn through conversion: the probe's pure colours
-# exactly, its grey as the nearest 16-bit one. An 8-bit PseudoColor screen is refused with one
-# line that names the display, instead of black windows. Exits 77 (skip) without Xvfb.
+# xcb_depth_test.sh PROBE OUTDIR: TXcbBackend (backend_probe, ZC_BACKEND=x11) on screens of other
+# depths, each on a private Xvfb of its own, with a frame large enough for shared memory, and
+# without that on a server that has none. 16-bit true colour is drawn through conversion: the
+# probe's pure colours exactly, its grey as the nearest 16-bit one. An 8-bit PseudoColor screen is
+# refused with one line that names the display, instead of black windows. Exits 77 (skip) without
+# Xvfb.
 set -u
 probe=$1 out=$2
 mkdir -p "$out"
 . "$(dirname "$0")/common.sh"
+make_run='`make run` starts the demo under a private Xvfb'
 for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
@@ -75,6 +77,6 @@ start_app "$probe" "$out/probe8"
 wait_app_exit 5
 check_eq "8 bits: refused" 2 "$exit_status"
 check_eq "8 bits: one line naming the display and the reason" \
-  "cannot draw on the X display \"$DISPLAY\": its screen is 8-bit PseudoColor; run the X server in true colour at a depth of 15 bits or more" \
+  "cannot draw on the X display \"$DISPLAY\": its screen is 8-bit PseudoColor; run the X server in true colour at a depth of 15 bits or more; $make_run" \
   "$(cat "$out/probe8.err")"
 exit $((failures > 0))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# xcb_keys_test.sh PROBE OUTDIR: keys beyond plain typing through TXcbBackend (xcb_probe): a dead
-# key composes with the next one (through the locale's compose table, loaded at the first dead
-# key), and Alt+letter types nothing. Run under tests/support/xvfb-run.sh.
+# xcb_keys_test.sh PROBE OUTDIR: keys beyond plain typing through TXcbBackend (backend_probe,
+# ZC_BACKEND=x11): a dead key composes with the next one (through the locale's compose table, loaded
+# at the first dead key), and Alt+letter types nothing. Run under tests/support/xvfb-run.sh.
 set -u
 probe=$1 out=$2
 mkdir -p "$out"

@@ -48,6 +48,15 @@ stop_all() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; fi
 }
 
+# A display name no X server answers on this machine (no socket, no lock file).
+absent_display() {
+  local n
+  for n in $(seq 150 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo ":$n"; return 0; }
+  done
+  return 1
+}
+
 # Starts program $1 with its output in $2.out and $2.err; sets app_pid.
 start_app() {
   "$1" >"$2.out" 2>"$2.err" &
@@ -84,6 +93,15 @@ wait_unmapped() {
   local limit=$(( ${2:-5} * 20 ))
   for _ in $(seq "$limit"); do
     mapped "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Waits up to $2 seconds (default 5) until window $1 has the input focus.
+wait_focused() {
+  local limit=$(( ${2:-5} * 20 ))
+  for _ in $(seq "$limit"); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.05
   done
   return 1

@@ -2,16 +2,88 @@
 
 #include <SDL.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
 
+namespace {
+
+bool IsSet(const char* Name) {
+  const char* V = std::getenv(Name);
+  return V && *V;
+}
+
+bool Exists(const std::string& Path) {
+  struct stat St;
+  return !Path.empty() && stat(Path.c_str(), &St) == 0;
+}
+
+// Where SDL found no display: the one it was asked for.
+std::string NoDisplayMessage() {
+  std::string What;
+  if (IsSet("DISPLAY"))
+    What = std::string("cannot open the X display '") + std::getenv("DISPLAY") + "'";
+  else if (IsSet("WAYLAND_DISPLAY"))
+    What = std::string("cannot open the Wayland display '") + std::getenv("WAYLAND_DISPLAY") + "'";
+  else
+    What = "no display to open: DISPLAY is not set";
+  return What;
+}
+
+// Trims of SDL's start-up that cost time and give this program nothing; each applies only where
+// the user chose nothing else.
+void TrimStartup() {
+  // Xlib's input method parses the locale's whole Compose table (about 10 ms) for Compose-key and
+  // dead-key sequences, which no key of this program needs. A table the user chose is kept.
+  const char* Home = std::getenv("HOME");
+  if (!IsSet("XCOMPOSEFILE") && !(Home && Exists(std::string(Home) + "/.XCompose")))
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // Without a session bus, libdbus forks dbus-launch to look for one (a few ms); a bus that is
+  // there (the address given, or the user bus socket) is used as before.
+  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!IsSet("DBUS_SESSION_BUS_ADDRESS") && !(Runtime && *Runtime && Exists(std::string(Runtime) + "/bus")))
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+// Whether a Wayland connection could succeed: libwayland finds its socket in XDG_RUNTIME_DIR
+// unless it is given a path or a socket outright (and says so on stderr when it cannot).
+bool WaylandPossible() {
+  const char* W = std::getenv("WAYLAND_DISPLAY");
+  return IsSet("XDG_RUNTIME_DIR") || IsSet("WAYLAND_SOCKET") || (W && W[0] == '/');
+}
+
+// SDL's video drivers to try where the user named none: every real one. SDL would otherwise end
+// on its offscreen driver, a program nobody can see that runs forever.
+std::string RealVideoDrivers() {
+  std::string List;
+  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+    const std::string_view D = SDL_GetVideoDriver(I);
+    if (D == "offscreen" || D == "dummy" || D == "evdev" || (D == "wayland" && !WaylandPossible())) continue;
+    if (!List.empty()) List += ',';
+    List += D;
+  }
+  return List;
+}
+
+}  // namespace
+
 TSdlBackend::TSdlBackend() {
+  TrimStartup();
+  if (!IsSet("SDL_VIDEODRIVER")) {
+    const std::string Drivers = RealVideoDrivers();
+    if (Drivers.empty()) throw std::runtime_error(NoDisplayMessage());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());
+  }
   // Software presenting through the window surface: with acceleration SDL would load an OpenGL
   // stack (and its threads) only to copy a bitmap.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -21,8 +93,25 @@ TSdlBackend::TSdlBackend() {
   // Closing windows is the framework's business; SDL_QUIT only comes from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SdlX11InstallErrorHandlers();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("SDL could not open the display: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
+  // The back buffer is converted to the window's pixel format. A colour-mapped visual (or any
+  // format SDL cannot name) has none to convert to, and its windows would stay black.
+  SDL_DisplayMode Mode;
+  if (SDL_GetDesktopDisplayMode(0, &Mode) == 0 &&
+      (Mode.format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(Mode.format) ||
+       SDL_BITSPERPIXEL(Mode.format) < 15)) {
+    std::string Where = "the display";
+    if (IsSet("DISPLAY")) Where = std::string("the X display '") + std::getenv("DISPLAY") + "'";
+    const int Depth = std::string_view(SDL_GetCurrentVideoDriver()) == "x11" ? SdlX11ScreenDepth() : 0;
+    const std::string What = Depth ? "a depth of " + std::to_string(Depth) + " bits"
+                                   : std::string("pixel format ") + SDL_GetPixelFormatName(Mode.format);
+    SDL_Quit();
+    throw std::runtime_error(Where + " has " + What + ", which this program cannot draw to (it needs "
+                             "true colour of 15 bits or more)");
+  }
+  // Raw X events, for the one SDL does not turn into an event of its own: our window destroyed
+  // by another client.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeEvent = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   int32_t Desktop = 1;
@@ -71,7 +160,11 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X / FRatio, Pos.Y / FRatio,
                               std::max(1, Params.ClientWidth / FRatio), std::max(1, Params.ClientHeight / FRatio), Flags);
-  if (!W.Handle) throw std::runtime_error(std::string("SDL could not create a window: ") + SDL_GetError());
+  if (!W.Handle) {
+    FLastError = std::string("SDL could not create a window: ") + SDL_GetError();
+    return 0;
+  }
+  W.XWindow = SdlX11Track(W.Handle);
   const TWindowId Id = SDL_GetWindowID(W.Handle);
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
@@ -82,6 +175,8 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
 void TSdlBackend::DestroyWindow(TWindowId W) {
   auto It = FWindows.find(W);
   if (It == FWindows.end()) return;
+  // Also for a window another client destroyed: SDL frees its side, and the X errors about the
+  // window are expected ones.
   SDL_DestroyWindow(It->second.Handle);
   FWindows.erase(It);
   if (FFirstWindow == W) FFirstWindow = FWindows.empty() ? 0 : FWindows.begin()->first;
@@ -90,7 +185,7 @@ void TSdlBackend::DestroyWindow(TWindowId W) {
 
 void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
   TWindow* Win = Find(W);
-  if (!Win || Win->Visible == Visible) return;
+  if (!Win || Win->Gone || Win->Visible == Visible) return;
   Win->Visible = Visible;
   // On X11 both calls wait until the server has mapped or unmapped the window.
   if (Visible)
@@ -101,7 +196,7 @@ void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
 
 void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) {
   TWindow* Win = Find(W);
-  if (!Win) return;
+  if (!Win || Win->Gone) return;
   TPoint Pos = ClientPosFor(*Win, Left, Top);
   Pos = {Pos.X / FRatio, Pos.Y / FRatio};
   int X, Y, CW, CH;
@@ -117,13 +212,13 @@ void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_
 }
 
 void TSdlBackend::SetWindowTitle(TWindowId W, const std::string& Title) {
-  if (TWindow* Win = Find(W)) SDL_SetWindowTitle(Win->Handle, Cp1252ToUtf8(Title).c_str());
+  if (TWindow* Win = Find(W); Win && !Win->Gone) SDL_SetWindowTitle(Win->Handle, Cp1252ToUtf8(Title).c_str());
 }
 
 void TSdlBackend::SetTransientFor(TWindowId W, TWindowId Owner) {
   TWindow* Win = Find(W);
   TWindow* Own = Find(Owner);
-  if (!Win || !Own) return;
+  if (!Win || !Own || Win->Gone || Own->Gone) return;
   if (!SdlX11SetTransientFor(Win->Handle, Own->Handle)) SDL_SetWindowModalFor(Win->Handle, Own->Handle);
 }
 
@@ -137,7 +232,7 @@ TPoint TSdlBackend::ClientOrigin(TWindowId W) {
 
 void TSdlBackend::Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) {
   TWindow* Win = Find(W);
-  if (!Win || !BackBuffer.Pixels) return;
+  if (!Win || Win->Gone || !BackBuffer.Pixels) return;
   SDL_Surface* S = SDL_GetWindowSurface(Win->Handle);
   if (!S) return;
   // A new window surface (first present, resize) holds nothing yet: copy the whole buffer.
@@ -153,9 +248,17 @@ void TSdlBackend::Present(TWindowId W, const TSurface& BackBuffer, const TRect& 
   // window surface has the same format.
   const uint32_t* Src = BackBuffer.Pixels + size_t(A.Top) * BackBuffer.Stride + A.Left;
   auto* Dst = static_cast<uint8_t*>(S->pixels) + size_t(A.Top) * S->pitch + size_t(A.Left) * S->format->BytesPerPixel;
-  SDL_ConvertPixels(A.Width(), A.Height(), SDL_PIXELFORMAT_RGB888, Src, BackBuffer.Stride * 4,
-                    S->format->format, Dst, S->pitch);
+  const int Converted = SDL_ConvertPixels(A.Width(), A.Height(), SDL_PIXELFORMAT_RGB888, Src, BackBuffer.Stride * 4,
+                                          S->format->format, Dst, S->pitch);
   if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
+  if (Converted != 0) {
+    static bool Said = false;
+    if (!Said)
+      std::fprintf(stderr, "%s: cannot draw to a window in pixel format %s: %s\n", program_invocation_short_name,
+                   SDL_GetPixelFormatName(S->format->format), SDL_GetError());
+    Said = true;
+    return;
+  }
   const SDL_Rect Update{A.Left, A.Top, A.Width(), A.Height()};
   SDL_UpdateWindowSurfaceRects(Win->Handle, &Update, 1);
   Win->LastSurface = S;
@@ -166,12 +269,12 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   // Without a window manager X11 sends keys to the window under the pointer unless a window
   // is given the focus explicitly.
   TWindow* Win = Find(W);
-  if (Win && Win->Visible) SDL_SetWindowInputFocus(Win->Handle);
+  if (Win && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
 }
 
 void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {
   TWindow* Win = Find(W);
-  if (!Win) return;
+  if (!Win || Win->Gone) return;
   Win->Cursor = Cursor;
   if (SDL_GetMouseFocus() == Win->Handle) ApplyCursor(Cursor);
 }
@@ -253,6 +356,18 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       Push(E);
       return;
     }
+    case SDL_SYSWMEVENT:
+      // Destroyed by another client: handled as its close, and never named in a request again.
+      if (const uint64_t X = SdlX11DestroyedWindow(Ev.syswm.msg))
+        for (auto& [Id, W] : FWindows)
+          if (W.XWindow == X && !W.Gone) {
+            W.Gone = true;
+            W.Visible = false;
+            E.Type = TBackendEventType::Destroyed;
+            E.Window = Id;
+            Push(E);
+          }
+      return;
     case SDL_MOUSEMOTION:
       if (Ev.motion.which == SDL_TOUCH_MOUSEID) return;
       E.Type = TBackendEventType::MouseMove;
@@ -356,7 +471,7 @@ void TSdlBackend::Sleep(uint32_t Ms) { SDL_Delay(Ms); }
 
 void TSdlBackend::Beep(uint32_t) {
   for (auto& [Id, W] : FWindows)
-    if (SdlX11Bell(W.Handle)) return;
+    if (!W.Gone && SdlX11Bell(W.Handle)) return;
   std::fputs("\a", stderr);
   std::fflush(stderr);
 }
@@ -377,12 +492,4 @@ std::string TSdlBackend::ClipboardText() {
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
-}
-
-int32_t TSdlBackend::ThreadCount() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("Threads:", 0) == 0) return std::atoi(Line.c_str() + 8);
-  return 0;
 }

@@ -6,10 +6,8 @@
 // measures windows and the mouse in the compositor's units, which this backend turns into
 // device pixels with the window's pixel ratio.
 //
-// Usage (program entry):
-//   SetBackend(std::make_unique<TSdlBackend>());   // throws when no display can be opened
-//   Application->Initialize(); ... Application->Run();
-//   SetBackend(nullptr);                          // closes the windows and quits SDL
+// It lives in the SDL module (SdlModule.h): the constructor throws inside the module when no
+// usable display can be opened, and CreateWindow reports failure as window 0 with LastError.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +15,13 @@
 #include <map>
 #include <string>
 
-#include "platform/backend/Backend.h"
+#include "platform/backend/sdl/SdlModule.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
 
-class TSdlBackend : public IBackend {
+class TSdlBackend : public IModuleBackend {
  public:
   TSdlBackend();
   ~TSdlBackend() override;
@@ -54,8 +52,7 @@ class TSdlBackend : public IBackend {
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
-  // Threads of this process (from /proc/self/status), 0 when unknown.
-  static int32_t ThreadCount();
+  const char* LastError() const override { return FLastError.c_str(); }
 
  private:
   struct TWindow {
@@ -65,6 +62,8 @@ class TSdlBackend : public IBackend {
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
     TCursor Cursor = crDefault;
+    uint64_t XWindow = 0;   // the X11 window behind it, 0 on other video drivers
+    bool Gone = false;      // destroyed by another client: no request may name it any more
   };
   TWindow* Find(TWindowId W);
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
@@ -83,4 +82,5 @@ class TSdlBackend : public IBackend {
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+  std::string FLastError;
 };

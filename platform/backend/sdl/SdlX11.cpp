@@ -4,10 +4,13 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #endif
 
 namespace {
@@ -19,12 +22,20 @@ bool X11Info(SDL_Window* W, SDL_SysWMinfo& Info) {
   return SDL_GetWindowWMInfo(W, &Info) == SDL_TRUE && Info.subsystem == SDL_SYSWM_X11;
 }
 
-XErrorHandler PreviousErrorHandler = nullptr;
+// Every X window this program created. Only this connection allocates ids from its range, so an
+// id stays ours after the window is gone.
+std::vector<XID> OurWindows;
 
-int IgnoreWakeupErrors(Display* D, XErrorEvent* E) {
-  // The wake-up event was meant for a window that is gone: nothing is lost.
-  if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
-  return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
+int OnXError(Display* D, XErrorEvent* E) {
+  const bool Ours = std::find(OurWindows.begin(), OurWindows.end(), E->resourceid) != OurWindows.end();
+  // SDL wakes its event wait with an event sent over a second connection; when that window was
+  // destroyed just before, the server answers BadWindow. Nothing is lost either way.
+  if (Ours || (E->error_code == BadWindow && E->request_code == X_SendEvent)) return 0;
+  char Text[128];
+  XGetErrorText(D, E->error_code, Text, sizeof Text);
+  std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
+               Text, E->request_code, E->minor_code, E->resourceid);
+  return 0;
 }
 
 [[noreturn]] int ExitOnLostDisplay(Display*) {
@@ -37,8 +48,7 @@ int IgnoreWakeupErrors(Display* D, XErrorEvent* E) {
 
 void SdlX11InstallErrorHandlers() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  XErrorHandler Old = XSetErrorHandler(IgnoreWakeupErrors);
-  if (Old != IgnoreWakeupErrors) PreviousErrorHandler = Old;
+  XSetErrorHandler(OnXError);
   XSetIOErrorHandler(ExitOnLostDisplay);
 #endif
 }
@@ -82,5 +92,40 @@ bool SdlX11Bell(SDL_Window* Window) {
 #else
   (void)Window;
   return false;
+#endif
+}
+
+uint64_t SdlX11Track(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return 0;
+  OurWindows.push_back(Info.info.x11.window);
+  return Info.info.x11.window;
+#else
+  (void)Window;
+  return 0;
+#endif
+}
+
+uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!Msg || Msg->subsystem != SDL_SYSWM_X11 || Msg->msg.x11.event.type != DestroyNotify) return 0;
+  return Msg->msg.x11.event.xdestroywindow.window;
+#else
+  (void)Msg;
+  return 0;
+#endif
+}
+
+int SdlX11ScreenDepth() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL keeps its connection to itself; a short one of our own reads the same screen.
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return 0;
+  const int Depth = DefaultDepth(D, DefaultScreen(D));
+  XCloseDisplay(D);
+  return Depth;
+#else
+  return 0;
 #endif
 }

@@ -1,11 +1,13 @@
 // The few X11 calls SDL has no portable call for, kept apart so that Xlib's macros (None,
-// Expose, ...) never meet the framework's names. Each returns false when the window is not an
-// X11 window (another video driver), so the caller can fall back.
+// Expose, ...) never meet the framework's names. Each returns false (or 0) when the window is not
+// an X11 window (another video driver), so the caller can fall back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
@@ -15,14 +17,19 @@ bool SdlX11Bell(SDL_Window* Window);
 // desktop keeps Xft.dpi); empty when there are none or the display cannot be opened.
 std::string SdlX11Resources();
 
+// The X window behind Window, 0 when it is none. The window is remembered as ours: X errors
+// about it are expected once another client destroys it, and are not reported.
+uint64_t SdlX11Track(SDL_Window* Window);
+// The X window that a raw window-system event reports destroyed, 0 for any other event.
+uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg);
+// Depth of the default screen of the X display SDL opened (DISPLAY), 0 when there is none.
+int SdlX11ScreenDepth();
+
 // Installs the program's X error handlers; call it before SDL_Init, so that SDL finds them and
-// puts them back.
-// - SDL wakes its event wait by sending an event to one of its windows over a second X
-//   connection. When that window was destroyed on the main connection first (a calculator or the
-//   main window closing), the server answers BadWindow; SDL reads that answer only when it closes
-//   the connection at quit, and Xlib's default handler would then end the program with status 1.
-//   Exactly that error is ignored; every other one goes on to the handler found before.
-// - When the connection to the X server is lost, Xlib's default handler calls exit(), whose
-//   destructors would ask SDL to destroy windows over the dead connection, and SDL then waits for
-//   an answer forever at full CPU. The handler says so and ends the process at once instead.
+// chains to them. Xlib's own handlers print a raw dump and call exit(), whose destructors would
+// ask SDL to destroy windows over a broken connection and wait for an answer forever.
+// - Errors about our own windows (a wake-up event sent to a window just destroyed, any request
+//   on a window another client destroyed) are expected and ignored.
+// - Any other X error is reported in one line, and the program goes on.
+// - When the connection to the X server is lost, the handler says so and ends the process at once.
 void SdlX11InstallErrorHandlers();

@@ -370,7 +370,7 @@ TWindowId TXcbBackend::CreateWindow(const TWindowParams& Params) {
 
 void TXcbBackend::Recreate(TWindow& W) {
   W.Gone = false;
-  W.CloseDelivered = false;
+  W.GoneReported = false;
   W.Mapped = false;
   BuildXWindow(W);
   W.Stale = true;
@@ -590,10 +590,10 @@ void TXcbBackend::PutImage(xcb_drawable_t D, const TSurface& S, const TRect& A) 
 void TXcbBackend::Present(TWindowId Id, const TSurface& BackBuffer, const TRect& R) {
   TWindow* W = Find(Id);
   if (!W || !BackBuffer.Pixels) return;
-  // A window another client destroyed whose close the core refused (a form disabled by a modal
-  // one) comes back rather than leaving a visible form without a window.
+  // A window another client destroyed whose form is still shown once the core has had the news
+  // (its close did not hide it) comes back rather than leaving a visible form without a window.
   if (W->Gone) {
-    if (!W->CloseDelivered || !W->Visible) return;
+    if (!W->GoneReported || !W->Visible) return;
     Recreate(*W);
   }
   TRect A = W->Stale ? Rect(0, 0, BackBuffer.Width, BackBuffer.Height) : R;
@@ -686,8 +686,8 @@ bool TXcbBackend::PopPending(TBackendEvent& E) {
   if (FPending.empty()) return false;
   E = FPending.front();
   FPending.pop_front();
-  if (E.Type == TBackendEventType::Close)
-    if (TWindow* W = Find(E.Window); W && W->Gone) W->CloseDelivered = true;
+  if (E.Type == TBackendEventType::Destroyed)
+    if (TWindow* W = Find(E.Window); W && W->Gone) W->GoneReported = true;
   return true;
 }
 
@@ -945,14 +945,14 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
     }
     case XCB_DESTROY_NOTIFY: {
       // Another client destroyed one of our windows (ours are forgotten before we destroy
-      // them): that is its close, as a window manager's close button would be.
+      // them): its form closes whatever its state, as the other backends report it.
       auto* D = reinterpret_cast<xcb_destroy_notify_event_t*>(Ev);
       TWindow* W = FindX(D->window, &Id);
       if (!W || D->event != D->window) return;
       W->Gone = true;
       W->Mapped = false;
       if (FPendingFocus == Id) FPendingFocus = 0;
-      E.Type = TBackendEventType::Close;
+      E.Type = TBackendEventType::Destroyed;
       E.Window = Id;
       Push(E);
       return;

@@ -82,7 +82,7 @@ class TXcbBackend : public IBackend {
     bool Mapped = false;         // what the server reported
     bool Stale = true;           // the picture is new or resized: the next present copies all
     bool Gone = false;           // destroyed by another client
-    bool CloseDelivered = false; // the close request for a gone window has reached the core
+    bool GoneReported = false;   // its Destroyed event has reached the core
     int16_t Cursor = 0;
   };
   struct TIncrOut {

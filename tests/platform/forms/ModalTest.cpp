@@ -144,6 +144,36 @@ TEST_F(Modal, ResultSetByAScriptCallEndsTheLoopBeforeTheNextStep) {
   EXPECT_EQ(D->ShowModal(), mrCancel);
 }
 
+TEST_F(Modal, WindowDestroyedByAnotherClientClosesItsFormWhateverItsState) {
+  auto Destroyed = [this](TCustomForm* F) {
+    TBackendEvent E;
+    E.Type = TBackendEventType::Destroyed;
+    E.Window = F->WindowId();
+    H->PostRaw(E);
+  };
+  // A modal form's window: the loop ends as Cancel, the program goes on.
+  TForm* D = MakeDialog();
+  H->Call([&] { Destroyed(D); });
+  EXPECT_EQ(D->ShowModal(), mrCancel);
+  EXPECT_FALSE(D->Visible());
+  EXPECT_FALSE(Application->Terminated());
+
+  // The main form's window under an open modal form: a close request is dropped (the form is
+  // disabled), the destroyed window ends the modal loop and the program.
+  Application->SetMainForm(Main);
+  TForm* D2 = MakeDialog();
+  H->Call([&] {
+    TBackendEvent E;
+    E.Type = TBackendEventType::Close;
+    E.Window = Main->WindowId();
+    H->PostRaw(E);
+  });
+  H->Call([&] { EXPECT_TRUE(D2->Visible()); EXPECT_FALSE(Application->Terminated()); Destroyed(Main); });
+  EXPECT_EQ(D2->ShowModal(), mrCancel);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(Main->Visible());
+}
+
 // Terminate ends the modal loops inside out, each with mrCancel, and then the application's own.
 TEST_F(Modal, TerminateEndsNestedModalLoopsWithCancel) {
   TForm* Outer = MakeDialog();

@@ -1,8 +1,8 @@
-// Drives a real backend (TSdlBackend, or TXcbBackend when built with ZC_PROBE_XCB) without the
-// framework and logs every event it gets, one line each, so a script can check what real X11
-// input becomes; both backends must log the same. Windows: "ZC Probe" (framed, client 200 x 100
-// at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe). The
-// ready line gives both windows' client origins, the screen and the device scale.
+// Drives the backend ZC_BACKEND chooses without the framework and logs every event it gets, one
+// line each, so a script can check what real X11 input becomes; every backend must log the same.
+// Windows: "ZC Probe" (framed, client 200 x 100 at outer 100,50) and "ZC Popup" (borderless,
+// 80 x 40 at 400,300, transient for the probe). The ready line gives both windows' client
+// origins, the screen and the device scale.
 // Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
 // probe to 240 x 120, paints it green and presents only 10 x 10 of it (the lost window surface
 // must be presented whole); L resizes it to 640 x 480 and presents a gradient over all of it;
@@ -18,24 +18,10 @@
 #include <string>
 #include <vector>
 
-#ifdef ZC_PROBE_XCB
-#include "platform/backend/xcb/XcbBackend.h"
-using TProbeBackend = TXcbBackend;
-#else
-#include "platform/backend/sdl/SdlBackend.h"
-using TProbeBackend = TSdlBackend;
-#endif
+#include "platform/backend/select/SelectBackend.h"
+#include "tests/realwindow/Threads.h"
 
 namespace {
-
-// Threads of this process (from /proc/self/status), 0 when unknown.
-int32_t ThreadCount() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("Threads:", 0) == 0) return std::atoi(Line.c_str() + 8);
-  return 0;
-}
 
 std::string ClipPath() {
   const char* P = std::getenv("ZC_PROBE_CLIP");
@@ -63,6 +49,7 @@ const char* TypeName(TBackendEventType T) {
     case TBackendEventType::KeyUp: return "KeyUp";
     case TBackendEventType::Char: return "Char";
     case TBackendEventType::Close: return "Close";
+    case TBackendEventType::Destroyed: return "Destroyed";
     case TBackendEventType::Moved: return "Moved";
     case TBackendEventType::Resized: return "Resized";
     case TBackendEventType::Expose: return "Expose";
@@ -75,9 +62,9 @@ const char* TypeName(TBackendEventType T) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<TProbeBackend> B;
+  std::unique_ptr<IBackend> B;
   try {
-    B = std::make_unique<TProbeBackend>();
+    B = CreateBackend();
   } catch (const std::exception& Ex) {
     std::fprintf(stderr, "%s\n", Ex.what());
     return 2;

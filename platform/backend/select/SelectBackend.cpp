@@ -1,0 +1,128 @@
+#include "platform/backend/select/SelectBackend.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/backend/sdl/SdlModule.h"
+#if ZC_HAVE_XCB
+#include "platform/backend/xcb/XcbBackend.h"
+#endif
+
+namespace {
+
+// A backend made by the SDL module. Its calls return failures instead of throwing (exceptions do
+// not cross the module boundary); here they become the exceptions the framework expects.
+class TModuleBackend final : public IBackend {
+ public:
+  explicit TModuleBackend(IModuleBackend* B) : FB(B) {}
+
+  TWindowId CreateWindow(const TWindowParams& Params) override {
+    const TWindowId W = FB->CreateWindow(Params);
+    if (!W) throw std::runtime_error(FB->LastError());
+    return W;
+  }
+  void DestroyWindow(TWindowId W) override { FB->DestroyWindow(W); }
+  void ShowWindow(TWindowId W, bool Visible) override { FB->ShowWindow(W, Visible); }
+  void SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) override {
+    FB->SetWindowBounds(W, Left, Top, ClientWidth, ClientHeight);
+  }
+  void SetWindowTitle(TWindowId W, const std::string& Title) override { FB->SetWindowTitle(W, Title); }
+  void SetTransientFor(TWindowId W, TWindowId Owner) override { FB->SetTransientFor(W, Owner); }
+  TPoint ClientOrigin(TWindowId W) override { return FB->ClientOrigin(W); }
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override { FB->Present(W, BackBuffer, R); }
+  void SetInputFocus(TWindowId W) override { FB->SetInputFocus(W); }
+  void SetCursor(TWindowId W, int16_t Cursor) override { FB->SetCursor(W, Cursor); }
+  bool PollEvent(TBackendEvent& E) override { return FB->PollEvent(E); }
+  bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override { return FB->WaitEvent(E, TimeoutMs); }
+  void Wake() override { FB->Wake(); }
+  uint64_t TickCount() override { return FB->TickCount(); }
+  void Sleep(uint32_t Ms) override { FB->Sleep(Ms); }
+  void Beep(uint32_t Type) override { FB->Beep(Type); }
+  TRect ScreenBounds() override { return FB->ScreenBounds(); }
+  int32_t DeviceScale() override { return FB->DeviceScale(); }
+  std::string ClipboardText() override { return FB->ClipboardText(); }
+  void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
+
+ private:
+  // Deleted through its virtual destructor, so by the module's own runtime.
+  std::unique_ptr<IModuleBackend> FB;
+};
+
+// The directory of the running program, with a trailing slash; empty when unknown.
+std::string ProgramDir() {
+  char Path[4096];
+  const ssize_t N = readlink("/proc/self/exe", Path, sizeof Path - 1);
+  if (N <= 0) return {};
+  const std::string_view P(Path, size_t(N));
+  const size_t Slash = P.rfind('/');
+  return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
+}
+
+// A backend that could not start found no usable display: say how to get one.
+[[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
+  throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
+}
+
+std::unique_ptr<IBackend> LoadSdlBackend() {
+  // Beside the program first (an installed copy), then where this build put it. The module stays
+  // loaded until the process ends: the libraries SDL loads are not meant to be unloaded early.
+  void* Module = nullptr;
+  std::string Why;
+  for (const std::string& Path : {ProgramDir() + "zc_sdl.so", std::string(ZC_SDL_MODULE_PATH)}) {
+    if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
+    Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (Module) break;
+    Why = dlerror();
+  }
+  if (!Module)
+    throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" + (Why.empty() ? std::string() : ": " + Why));
+  auto Create = reinterpret_cast<TCreateSdlBackend>(dlsym(Module, kCreateSdlBackendSymbol));
+  if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
+  char Error[512] = "";
+  IModuleBackend* B = Create(Error, sizeof Error);
+  if (!B) NoUsableDisplay(std::runtime_error(Error[0] ? Error : "the SDL backend found no usable display"));
+  return std::make_unique<TModuleBackend>(B);
+}
+
+
+bool IsSet(const char* V) { return V && *V; }
+
+}  // namespace
+
+bool HaveX11Backend() { return ZC_HAVE_XCB; }
+
+TBackendKind ChooseBackend(const char* ZcBackend, const char* Display) {
+  if (IsSet(ZcBackend)) {
+    const std::string_view Name(ZcBackend);
+    if (Name == "sdl") return TBackendKind::Sdl;
+    if (Name == "x11") {
+      if (!HaveX11Backend()) throw std::runtime_error("ZC_BACKEND=x11: this build has no X11 backend; use ZC_BACKEND=sdl");
+      return TBackendKind::X11;
+    }
+    throw std::runtime_error("ZC_BACKEND='" + std::string(Name) + "' names no backend; use x11 or sdl");
+  }
+  return IsSet(Display) && HaveX11Backend() ? TBackendKind::X11 : TBackendKind::Sdl;
+}
+
+std::unique_ptr<IBackend> CreateBackend() {
+  switch (ChooseBackend(std::getenv("ZC_BACKEND"), std::getenv("DISPLAY"))) {
+    case TBackendKind::X11:
+#if ZC_HAVE_XCB
+      try {
+        return std::make_unique<TXcbBackend>();
+      } catch (const std::exception& Ex) {
+        NoUsableDisplay(Ex);
+      }
+#else
+      break;
+#endif
+    case TBackendKind::Sdl:
+      break;
+  }
+  return LoadSdlBackend();
+}
