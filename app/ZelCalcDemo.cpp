@@ -1,6 +1,7 @@
 // ZelCalcDemo: the main form with four numeric edits, in a real window (native X11, or SDL2 where
 // there is no X display; ZC_BACKEND picks one). The program reads no command line, files or
-// settings; it ends when the main window is closed.
+// settings; it ends when the main window is closed (status 0), or on SIGINT or SIGTERM, whatever
+// is open, after closing its windows (status 128 + the signal).
 #include <malloc.h>
 
 #include <cstdio>
@@ -31,9 +32,10 @@ int main() {
   Application->Initialize();  // reads the locale's separators
   Application->CreateForm(Form1);
   Application->Run();
+  const int Signal = Application->TerminationSignal();
   // The main form has closed: free it with everything it owns, then close the window system.
   Application->Reset();
   Form1 = nullptr;
   SetBackend(nullptr);
-  return 0;
+  return Signal ? 128 + Signal : 0;
 }

@@ -1,5 +1,7 @@
 #include "calc/CalcEngine.h"
 
+#include <cfloat>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -112,3 +114,17 @@ void CalcReset(std::string& MainDisplay, std::string& HistoryLine) {
 }
 
 void CalcClearEntry(std::string& MainDisplay) { MainDisplay = "0"; }
+
+void CalcResetTo(long double Value, std::string& MainDisplay, std::string& HistoryLine) {
+  CalcReset(MainDisplay, HistoryLine);
+  if (Value == 0 || !std::isfinite(Value) || std::fabs(Value) > DBL_MAX) return;
+  Accumulator = FToDouble(Value);
+  MainDisplay = FloatToStr(Value);
+}
+
+void CalcBackspace(std::string& MainDisplay) {
+  // EntryCount 0: the display holds a result (or the reset's "0"), not an entry.
+  if (EntryCount == 0 || MainDisplay.empty() || MainDisplay == "0") return;
+  MainDisplay.pop_back();
+  if (MainDisplay.empty()) MainDisplay = "0";
+}

@@ -33,3 +33,13 @@ void CalcReset(std::string& MainDisplay, std::string& HistoryLine);
 
 // Clear entry: the main display becomes "0"; nothing else changes.
 void CalcClearEntry(std::string& MainDisplay);
+
+// The reset, then the calculator holding Value as if it were a result: the main display shows
+// FloatToStr(Value), the Accumulator holds it and no entry is in progress, so a digit starts a
+// new entry and an operator applies to Value. A value beyond the double range (or not finite)
+// leaves the plain reset, as does zero.
+void CalcResetTo(long double Value, std::string& MainDisplay, std::string& HistoryLine);
+
+// Takes back the last character of the entry being typed; an emptied entry shows "0". A result,
+// the reset display and a lone "0" are left alone. Nothing but the main display changes.
+void CalcBackspace(std::string& MainDisplay);

@@ -184,8 +184,9 @@ void TZelCalcFrm::FormCreate(TObject*) {
 
 void TZelCalcFrm::FormShow(TObject*) {
   std::string Main = Ldisp->Caption(), History = LDisp2->Caption();
-  CalcReset(Main, History);
-  Ldisp->SetCaption(Main);
+  if (StartValue) CalcResetTo(*StartValue, Main, History);
+  else CalcReset(Main, History);
+  SetMainDisplay(Main);
   LDisp2->SetCaption(History);
   if (!OwnerEdit) return;
   LC->SetBtnCaption(OwnerEdit->CaptionBtnC());
@@ -198,8 +199,14 @@ void TZelCalcFrm::FormShow(TObject*) {
 void TZelCalcFrm::CalcKey(char Key) {
   std::string Main = Ldisp->Caption(), History = LDisp2->Caption();
   ::CalcKey(Key, Main, History);
-  Ldisp->SetCaption(Main);
+  SetMainDisplay(Main);
   LDisp2->SetCaption(History);
+}
+
+void TZelCalcFrm::SetMainDisplay(const std::string& Text) {
+  const bool Changed = Text != Ldisp->Caption();
+  Ldisp->SetCaption(Text);
+  if (Changed && OnDisplayChange) OnDisplayChange(this);
 }
 
 TZelBtnLabel* TZelCalcFrm::DigitKey(int Digit) const {
@@ -227,10 +234,16 @@ void TZelCalcFrm::FormKeyPress(TObject*, char& Key) {
 }
 
 void TZelCalcFrm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_HOME)
+  if (Key == VK_HOME) {
     LC->Click();
-  else if (Key == VK_DELETE)
+  } else if (Key == VK_DELETE) {
     LCE->Click();
+  } else if (Key == VK_BACK && BackspaceKey) {
+    // No key label stands for it: the display changes at once, without a rebound.
+    std::string Main = Ldisp->Caption();
+    CalcBackspace(Main);
+    SetMainDisplay(Main);
+  }
 }
 
 void TZelCalcFrm::BtnOkClick(TObject*) { SetModalResult(mrOk); }
@@ -239,9 +252,12 @@ void TZelCalcFrm::BtnCancelClick(TObject*) { SetModalResult(mrCancel); }
 void TZelCalcFrm::LCEClick(TObject*) {
   std::string Main = Ldisp->Caption();
   CalcClearEntry(Main);
-  Ldisp->SetCaption(Main);
+  SetMainDisplay(Main);
 }
-void TZelCalcFrm::LCClick(TObject*) { FormShow(nullptr); }
+void TZelCalcFrm::LCClick(TObject*) {
+  StartValue.reset();  // clear all goes back to 0
+  FormShow(nullptr);
+}
 
 void TZelCalcFrm::LSqrtClick(TObject*) { CalcKey('s'); }
 void TZelCalcFrm::LInvClick(TObject*) { CalcKey('i'); }

@@ -3,6 +3,7 @@
 // loop with mrOk (the result is Ldisp's caption) or mrCancel.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/forms/Forms.h"
@@ -58,6 +59,13 @@ class TZelCalcFrm : public TForm {
   // The edit that opened the calculator (not owned). FormShow copies its five captions; when it
   // is not set, the captions are left as they are.
   ICalcCaptionSource* OwnerEdit = nullptr;
+  // Set before showing: every show starts from this value instead of 0 (main display, running
+  // result), until clear all forgets it.
+  std::optional<long double> StartValue;
+  // Backspace takes back the last character of the entry being typed.
+  bool BackspaceKey = false;
+  // The main display's text changed.
+  TNotifyEvent OnDisplayChange;
 
   // Handlers.
   void FormShow(TObject* Sender);
@@ -92,6 +100,8 @@ class TZelCalcFrm : public TForm {
   void CalcKey(char Key);
 
  private:
+  // Writes the main display (also an unchanged text) and tells OnDisplayChange when it changed.
+  void SetMainDisplay(const std::string& Text);
   // The key label for a digit 0..9.
   TZelBtnLabel* DigitKey(int Digit) const;
 };

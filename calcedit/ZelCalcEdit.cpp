@@ -22,14 +22,18 @@ THotKey HotKeyOf(TButtonKey Key) {
   return {Code, {ssAlt}};
 }
 
-TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
-                         int32_t ScreenHeight) {
-  int32_t X = Corner.X - FormWidth + 3;
-  int32_t Y = Corner.Y + 1;
+TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
+                         int32_t ScreenHeight, bool Flip, int32_t Scale) {
+  const int32_t S = std::max(Scale, 1);
+  int32_t X = Edit.Right - FormWidth + 3 * S;
+  int32_t Y = Edit.Bottom + S;
   if (X < 0) X = 0;
   if (Y < 0) Y = 0;
   if (ScreenWidth < FormWidth + X) X = ScreenWidth - FormWidth;
-  if (ScreenHeight - 20 < FormHeight + Y) Y = ScreenHeight - FormHeight - 20;
+  if (ScreenHeight - 20 * S < FormHeight + Y) {
+    const int32_t Above = Edit.Top - S - FormHeight;
+    Y = Flip && Above >= 0 ? Above : ScreenHeight - FormHeight - 20 * S;
+  }
   return {X, Y};
 }
 
@@ -108,18 +112,46 @@ void TDateBtn::Click() {
   } Release{Form, FormAlive};
 
   Form->OwnerEdit = E;
+  if (E->CalcWithValue()) Form->StartValue = E->Value();
+  Form->BackspaceKey = E->CalcBackspace();
+  if (E->CloseOnClickOutside()) {
+    TZelCalcFrm* F = Form.get();
+    Form->OnPressOutside = [F](TObject*) { F->SetModalResult(mrCancel); };
+  }
   Form->FormShow(nullptr);
 
-  TPoint P{E->Left() + E->Width(), E->Top() + E->Height()};
-  if (E->Parent()) P = E->Parent()->ClientToScreen(P);
-  const TPoint At = CalcPopupPosition(P, Form->Width(), Form->Height(), Screen->Width(), Screen->Height());
+  TRect R = Bounds(E->Left(), E->Top(), E->Width(), E->Height());
+  if (E->Parent()) {
+    const TPoint Origin = E->Parent()->ClientToScreen({0, 0});
+    OffsetRect(R, Origin.X, Origin.Y);
+  }
+  const TPoint At = CalcPopupPosition(R, Form->Width(), Form->Height(), Screen->Width(), Screen->Height(),
+                                      E->PopupFlip());
   Form->SetBounds(At.X, At.Y, Form->Width(), Form->Height());
+
+  const TZelCalcEdit::TEditState Before = E->SaveState();
+  // The preview ends however the loop does (also when an error leaves it).
+  struct TEndPreview {
+    TZelCalcEdit* E;
+    TObjectGuard& Alive;
+    ~TEndPreview() {
+      if (Alive.Alive()) E->EndPreview();
+    }
+  } EndPreview{E, EditAlive};
+  if (E->LivePreview()) {
+    TZelCalcFrm* F = Form.get();
+    E->BeginPreview();
+    E->ShowPreview(F->Ldisp->Caption());
+    Form->OnDisplayChange = [E, F](TObject*) { E->ShowPreview(F->Ldisp->Caption()); };
+  }
 
   const TModalResult Result = Form->ShowModal();
   if (!EditAlive.Alive()) return;
+  E->EndPreview();
   if (Result == mrOk) {
     if (!E->ReadOnly()) E->SetValue(StrToFloat(Form->Ldisp->Caption()));
     E->SelectAfterEntry();
+    if (E->UndoAccept() && (E->Text() != Before.Text || E->Value() != Before.Value)) E->SetAcceptUndo(Before);
   }
   Form.reset();
 
@@ -241,6 +273,7 @@ void TZelCalcEdit::ValueToText() {
 
 void TZelCalcEdit::SetValue(long double V) {
   if (V == FValue) return;
+  FAcceptUndoValid = false;
   FValue = V;
   ValueToText();
 }
@@ -270,8 +303,60 @@ void TZelCalcEdit::SetNegativeColor(TColor V) {
 }
 
 void TZelCalcEdit::Change() {
+  if (FPreviewing) return;  // a preview shows a number without making it the edit's
+  FAcceptUndoValid = false;
   TCustomMemo::Change();  // OnChange still sees the previous Value
   TextToValue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview and undo of an accepted result
+
+TZelCalcEdit::TEditState TZelCalcEdit::SaveState() const {
+  const int32_t Caret = CaretPos();
+  const int32_t Anchor = Caret == SelStart() ? SelStart() + SelLength() : SelStart();
+  return {Text(), Anchor, Caret, UndoStep(), Modified(), FValue, Font().Color()};
+}
+
+void TZelCalcEdit::RestoreState(const TEditState& S) {
+  TObjectGuard Alive(this);
+  SetText(S.Text);
+  if (!Alive.Alive()) return;
+  SetSelStart(S.Anchor);
+  SetSelLength(S.Caret - S.Anchor);
+  SetUndoStep(S.Undo);
+  SetModified(S.Modified);
+  FValue = S.Value;  // also where the text does not read back as the value it showed
+  Font().SetColor(S.Color);
+}
+
+void TZelCalcEdit::BeginPreview() {
+  if (FPreviewing) return;
+  FBeforePreview = SaveState();
+  FPreviewing = true;
+  Font().SetColor(clGrayText);
+}
+
+void TZelCalcEdit::ShowPreview(const std::string& MainDisplay) {
+  if (!FPreviewing) return;
+  std::string S;
+  try {
+    S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, StrToFloat(MainDisplay)));
+  } catch (const Exception&) {
+    return;  // an entry beyond the number range: the last preview stays
+  }
+  SetText(S);
+}
+
+void TZelCalcEdit::EndPreview() {
+  if (!FPreviewing) return;
+  RestoreState(FBeforePreview);  // with the preview still on: no Change
+  FPreviewing = false;
+}
+
+void TZelCalcEdit::SetAcceptUndo(const TEditState& Before) {
+  FAcceptUndo = Before;
+  FAcceptUndoValid = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,12 +380,39 @@ void TZelCalcEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (!Alive.Alive()) return;
   if (Key == VK_RETURN) SelectAfterEntry();
   const TShiftState Modifiers = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
+  // The clipboard keys come from the key-down: their control characters never pass the filter.
+  if (FClipboardKeys && Modifiers == TShiftState{ssCtrl} && ClipboardKey(Key)) {
+    if (!Alive.Alive()) return;  // an OnChange handler may free the edit
+  }
   if (Key == FHotKeyCode && Modifiers == FHotKeyShift) {
     FCalcButton->ClickToggle = false;
     FCalcButton->Click();
     if (!Alive.Alive()) return;
   }
   UpdateEditRect();
+}
+
+bool TZelCalcEdit::ClipboardKey(uint16_t Key) {
+  switch (Key) {
+    case 'A': SelectAll(); return true;
+    case 'C': CopyToClipboard(); return true;
+    case 'X': CutToClipboard(); return true;
+    case 'V': PasteFromClipboard(); return true;  // read back by Change, as Shift+Insert's paste
+    case 'Z':
+      if (ReadOnly()) return true;
+      if (FUndoAccept && FAcceptUndoValid) {
+        // One step back to before the opening; the next Ctrl+Z goes forward to the result again.
+        const TEditState Other = SaveState();
+        TObjectGuard Alive(this);
+        RestoreState(FAcceptUndo);
+        if (Alive.Alive()) SetAcceptUndo(Other);
+      } else {
+        Undo();
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TZelCalcEdit::KeyPress(char& Key) {

@@ -35,11 +35,14 @@ struct THotKey {
 };
 THotKey HotKeyOf(TButtonKey Key);
 
-// Where the calculator goes: Corner is the screen point just beyond the edit's bottom-right
-// corner. The form's right edge lands 3 pixels right of the edit's, its top 1 pixel below the
-// edit; then it is kept on the screen, its bottom at least 20 pixels above the screen's bottom.
-TPoint CalcPopupPosition(TPoint Corner, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
-                         int32_t ScreenHeight);
+// Where the calculator goes, given the edit's outer rectangle on the screen. The form's right
+// edge lands 3 pixels right of the edit's, its top 1 pixel below the edit; then it is kept on the
+// screen, its bottom at least 20 pixels above the screen's bottom (covering the edit when there
+// is no room below). With Flip, a form that has no room below opens above the edit instead, its
+// bottom 1 pixel above the edit's top, where it fits there whole. Everything is in device pixels,
+// Scale of them to a logical pixel, and the offsets (3, 1, 20) are scaled with it.
+TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
+                         int32_t ScreenHeight, bool Flip = false, int32_t Scale = 1);
 
 class TZelCalcEdit;
 
@@ -121,6 +124,31 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   TDateBtn* CalcButton() const { return FCalcButton; }
   TBitmap* GlyphBitmap() const { return FGlyphBitmap.get(); }
 
+  // ---- Opt-in behaviours, all off by default (plain settings, read when they apply).
+  // The calculator starts from Value (as a result it holds) instead of 0.
+  bool CalcWithValue() const { return FCalcWithValue; }
+  void SetCalcWithValue(bool V) { FCalcWithValue = V; }
+  // Backspace in the calculator takes back the last character of the entry being typed.
+  bool CalcBackspace() const { return FCalcBackspace; }
+  void SetCalcBackspace(bool V) { FCalcBackspace = V; }
+  // Ctrl+A selects all; Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z do what the context menu's items do.
+  bool ClipboardKeys() const { return FClipboardKeys; }
+  void SetClipboardKeys(bool V) { FClipboardKeys = V; }
+  // A press on another form of the program while the calculator is open cancels it.
+  bool CloseOnClickOutside() const { return FCloseOnClickOutside; }
+  void SetCloseOnClickOutside(bool V) { FCloseOnClickOutside = V; }
+  // With no room below the edit the calculator opens above it.
+  bool PopupFlip() const { return FPopupFlip; }
+  void SetPopupFlip(bool V) { FPopupFlip = V; }
+  // While the calculator is open the edit shows its main display's number through the mask in
+  // clGrayText; a close but Ok puts text and colour back as they were.
+  bool LivePreview() const { return FLivePreview; }
+  void SetLivePreview(bool V) { FLivePreview = V; }
+  // With ClipboardKeys: Ctrl+Z right after an accepted result brings back the value and text of
+  // before the opening; a second Ctrl+Z the result again.
+  bool UndoAccept() const { return FUndoAccept; }
+  void SetUndoAccept(bool V) { FUndoAccept = V; }
+
   // ---- Framework overrides.
   void WndProc(TMessage& Message) override;
   void CreateParams(TCreateParams& Params) override;
@@ -129,8 +157,31 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   void KeyPress(char& Key) override;
 
  private:
+  friend class TDateBtn;
+  // The edit as the user left it: text, selection, undo step, value and colour.
+  struct TEditState {
+    std::string Text;
+    int32_t Anchor = 0, Caret = 0;
+    TUndoStep Undo;
+    bool Modified = false;
+    long double Value = 0;
+    TColor Color = clBlack;
+  };
+  TEditState SaveState() const;
+  // Puts S back; Change runs (as for any new text) unless a preview is on.
+  void RestoreState(const TEditState& S);
+
   void CMEnter(TMessage& Message);
   void CMExit(TMessage& Message);
+  // Ctrl+letter with ClipboardKeys; false for other letters.
+  bool ClipboardKey(uint16_t Key);
+
+  // The live preview: begun at the opening, fed with every new main display, ended by the close.
+  void BeginPreview();
+  void ShowPreview(const std::string& MainDisplay);
+  void EndPreview();
+  // After an accepted result: what Ctrl+Z brings back (the state before the opening).
+  void SetAcceptUndo(const TEditState& Before);
 
   std::string FDisplayFormat;
   long double FValue = 0;
@@ -145,4 +196,11 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   TBtnPosition FBtnPosition = bpLeft;
   std::string FCaptionBtnOk, FCaptionBtnCancel, FCaptionBtnSqrt, FCaptionBtnC, FCaptionBtnCE;
   TDateBtn* FCalcButton = nullptr;  // owned as a component of the edit
+  bool FCalcWithValue = false, FCalcBackspace = false, FClipboardKeys = false, FCloseOnClickOutside = false,
+       FPopupFlip = false, FLivePreview = false, FUndoAccept = false;
+  bool FPreviewing = false;
+  TEditState FBeforePreview;
+  // Valid from an accepted result until the text or the value changes otherwise.
+  bool FAcceptUndoValid = false;
+  TEditState FAcceptUndo;
 };

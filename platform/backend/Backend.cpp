@@ -20,6 +20,7 @@ class TNullBackend : public IBackend {
   bool PollEvent(TBackendEvent&) override { return false; }
   bool WaitEvent(TBackendEvent&, int32_t) override { throw EBackendStop("no backend installed: a loop waits for input"); }
   void Wake() override {}
+  void WakeFromSignal(int) noexcept override {}
   uint64_t TickCount() override {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -28,7 +29,7 @@ class TNullBackend : public IBackend {
   void Beep(uint32_t) override {}
   TRect ScreenBounds() override { return Rect(0, 0, 1024, 768); }
   int32_t DeviceScale() override { return 1; }
-  std::string ClipboardText() override { return FClip; }
+  std::optional<std::string> ClipboardText() override { return FClip; }
   void SetClipboardText(const std::string& T) override { FClip = T; }
 
  private:

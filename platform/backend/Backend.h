@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -142,6 +143,10 @@ class IBackend {
   virtual bool PollEvent(TBackendEvent& E) = 0;
   virtual bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) = 0;
   virtual void Wake() = 0;
+  // Called from the handler of a termination signal (SIGINT, SIGTERM), which has recorded it:
+  // makes a waiting WaitEvent, or the next one, return soon. Runs inside the signal handler, so
+  // it must be async-signal-safe: no locks, no allocation, nothing but flags, write() and the like.
+  virtual void WakeFromSignal(int Signal) noexcept = 0;
 
   // Time and sound.
   virtual uint64_t TickCount() = 0;  // ms
@@ -151,7 +156,10 @@ class IBackend {
   virtual TRect ScreenBounds() = 0;  // primary display
   // Device pixels per logical pixel in each direction, at least 1; fixed for the backend's life.
   virtual int32_t DeviceScale() = 0;
-  virtual std::string ClipboardText() = 0;
+  // The clipboard's text; "" when it holds none; nullopt when it could not be read (the transfer
+  // failed, timed out, or came in a form this backend cannot read), so that a paste can refuse
+  // instead of pasting nothing.
+  virtual std::optional<std::string> ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& Text) = 0;
 };
 

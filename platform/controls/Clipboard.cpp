@@ -1,6 +1,6 @@
 // Clipboard text, through the backend.
 #include "platform/controls/Controls.h"
 
-std::string ClipboardText() { return Backend().ClipboardText(); }
+std::optional<std::string> ClipboardText() { return Backend().ClipboardText(); }
 
 void SetClipboardText(const std::string& S) { Backend().SetClipboardText(S); }

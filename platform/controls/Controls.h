@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -395,8 +396,8 @@ using TPopupMenuHandler = std::function<int32_t(const std::vector<TPopupItem>& I
 void SetPopupMenuHandler(TPopupMenuHandler H);
 int32_t ShowPopupMenu(const std::vector<TPopupItem>& Items, TPoint ScreenPos);
 
-// Clipboard text, through the backend.
-std::string ClipboardText();
+// Clipboard text, through the backend: "" when it holds none, nullopt when it could not be read.
+std::optional<std::string> ClipboardText();
 void SetClipboardText(const std::string& S);
 
 // Draws a dotted focus rectangle (every other pixel) just inside R, in the canvas coordinates.

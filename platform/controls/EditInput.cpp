@@ -238,11 +238,13 @@ void TCustomEdit::HandleChar(char Ch) {
 void TCustomEdit::ShowContextMenu(TPoint ClientPos) {
   const int32_t Len = int32_t(FText.size());
   const bool Sel = SelLength() > 0;
+  // Paste is offered for text, and for text that could not be read (choosing it then beeps).
+  const std::optional<std::string> Clip = ClipboardText();
   const std::vector<TPopupItem> Items = {
       {"&Undo", FCanUndo && !FReadOnly},
       {"Cu&t", Sel && !FReadOnly},
       {"&Copy", Sel},
-      {"&Paste", !FReadOnly && !ClipboardText().empty()},
+      {"&Paste", !FReadOnly && (!Clip || !Clip->empty())},
       {"&Delete", Sel && !FReadOnly},
       {"Select &All", Len > 0 && SelLength() < Len},
   };

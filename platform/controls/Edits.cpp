@@ -186,7 +186,15 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
-  std::string S = ClipboardText();
+  std::optional<std::string> Clip = ClipboardText();
+  // A transfer that failed must not replace the selection with nothing: the text stays and the
+  // bell says so. An empty clipboard has nothing to paste.
+  if (!Clip) {
+    Backend().Beep(MB_OK);
+    return;
+  }
+  if (Clip->empty()) return;
+  std::string S = std::move(*Clip);
   if (!FMultiLine) {
     // A one-line edit takes the first line only.
     const size_t B = S.find_first_of("\r\n");
@@ -200,6 +208,14 @@ void TCustomEdit::SaveUndo() {
   FUndoAnchor = FAnchor;
   FUndoCaret = FCaret;
   FCanUndo = true;
+}
+
+void TCustomEdit::SetUndoStep(const TUndoStep& S) {
+  FCanUndo = S.CanUndo;
+  FUndoText = S.Text;
+  FUndoAnchor = S.Anchor;
+  FUndoCaret = S.Caret;
+  FTypingRun = false;
 }
 
 void TCustomEdit::Undo() {

@@ -85,6 +85,14 @@ class TCustomEdit : public TWinControl {
   void Undo();
   bool CanUndo() const { return FCanUndo; }
   void ClearUndo() { FCanUndo = false; FUndoText.clear(); }
+  // The undo step, to put back after the text was replaced for a while (SetText forgets it).
+  struct TUndoStep {
+    bool CanUndo = false;
+    std::string Text;
+    int32_t Anchor = 0, Caret = 0;
+  };
+  TUndoStep UndoStep() const { return {FCanUndo, FUndoText, FUndoAnchor, FUndoCaret}; }
+  void SetUndoStep(const TUndoStep& S);
   bool Modified() const { return FModified; }
   void SetModified(bool V) { FModified = V; }
 

@@ -1,8 +1,11 @@
 // The application: the message loop, idle painting, exceptions, the active and modal forms.
 #include "platform/forms/Forms.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -37,6 +40,47 @@ struct TGlobalObjects {
 };
 TGlobalObjects GGlobalObjects;
 
+// Termination signals. The handler only records the signal and wakes the backend's wait; the loops
+// see the record when they come back and unwind.
+volatile std::sig_atomic_t GTerminationSignal = 0;
+
+extern "C" void OnTerminationSignal(int Sig) {
+  const int SavedErrno = errno;
+  GTerminationSignal = Sig;
+  Backend().WakeFromSignal(Sig);
+  errno = SavedErrno;
+}
+
+// Installs the handler for SIGINT and SIGTERM for its lifetime (Run), then puts back what was
+// there. A signal ignored at the start stays ignored.
+class TTerminationSignals {
+ public:
+  TTerminationSignals() {
+    struct sigaction A {};
+    A.sa_handler = OnTerminationSignal;
+    sigemptyset(&A.sa_mask);
+    for (int Sig : kSignals) sigaddset(&A.sa_mask, Sig);  // one handler at a time
+    A.sa_flags = SA_RESTART;  // waits for events are still interrupted; file reads are not
+    for (int I = 0; I < 2; ++I) {
+      struct sigaction Old {};
+      if (sigaction(kSignals[I], nullptr, &Old) != 0) continue;
+      if (!(Old.sa_flags & SA_SIGINFO) && Old.sa_handler == SIG_IGN) continue;
+      if (sigaction(kSignals[I], &A, &FOld[I]) == 0) FInstalled[I] = true;
+    }
+  }
+  ~TTerminationSignals() {
+    for (int I = 0; I < 2; ++I)
+      if (FInstalled[I]) sigaction(kSignals[I], &FOld[I], nullptr);
+  }
+  TTerminationSignals(const TTerminationSignals&) = delete;
+  TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  struct sigaction FOld[2] {};
+  bool FInstalled[2] = {false, false};
+};
+
 }  // namespace
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
@@ -56,8 +100,17 @@ void TApplication::Initialize() { InitLocaleSeparators(); }
 
 void TApplication::Run() {
   if (!FMainForm) return;
+  TTerminationSignals Signals;
   FMainForm->Show();
   while (!FTerminated && FMainForm) HandleMessage();
+  CheckTerminationSignal();
+}
+
+void TApplication::CheckTerminationSignal() {
+  const int Sig = GTerminationSignal;
+  if (!Sig || FTerminationSignal) return;
+  FTerminationSignal = Sig;
+  Terminate();
 }
 
 void TApplication::Terminate() {
@@ -80,12 +133,16 @@ void TApplication::HandleMessage() {
   TBackendEvent E;
   if (Backend().PollEvent(E)) {
     HandleEvent(E);
+    CheckTerminationSignal();
     return;
   }
   Idle();
+  // A signal that arrives after this look wakes the wait below.
+  CheckTerminationSignal();
   if (FTerminated) return;
   if (Backend().WaitEvent(E, MsUntilNextTimer())) HandleEvent(E);
   else Protect(ProcessTimers);
+  CheckTerminationSignal();
 }
 
 void TApplication::ProcessMessages() {
@@ -188,6 +245,8 @@ void TApplication::Reset() {
   FMainForm = nullptr;
   FActiveForm = nullptr;
   FTerminated = false;
+  FTerminationSignal = 0;
+  GTerminationSignal = 0;
   OnException = nullptr;
   FTitle = program_invocation_short_name ? program_invocation_short_name : "";
   ReleaseCapture();

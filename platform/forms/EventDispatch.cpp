@@ -17,9 +17,12 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     case TBackendEventType::MouseUp: {
       if (!F || !F->Visible()) return;
       if (F->FDisabledByModal || !F->Enabled()) {
-        // A press elsewhere closes a popup menu.
-        if (E.Type == TBackendEventType::MouseDown && !FModalStack.empty() && FModalStack.back()->IsPopup())
-          FModalStack.back()->SetModalResult(mrCancel);
+        // A press elsewhere closes a popup menu, and the modal form on top may act on it.
+        if (E.Type == TBackendEventType::MouseDown && !FModalStack.empty()) {
+          TCustomForm* Top = FModalStack.back();
+          if (Top->IsPopup()) Top->SetModalResult(mrCancel);
+          else if (Top->OnPressOutside) Top->OnPressOutside(Top);
+        }
         return;
       }
       DispatchMouse(F, E);

@@ -115,6 +115,9 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
+  // While this form runs the innermost modal loop: a mouse press on one of the program's other
+  // forms, which the loop keeps disabled. The press itself goes nowhere.
+  TNotifyEvent OnPressOutside;
 
   void Paint() override;
 
@@ -174,8 +177,12 @@ class TApplication : public TComponent, public IBackendClient {
   TCustomForm* MainForm() const { return FMainForm; }
   void SetMainForm(TCustomForm* F) { FMainForm = F; }
 
-  // Shows the main form and runs the loop until it closes or Terminate is called.
+  // Shows the main form and runs the loop until it closes or Terminate is called. While it runs,
+  // SIGINT and SIGTERM end it as Terminate does, every modal loop unwinding first (unless the
+  // signal was ignored when Run began, as a background job's SIGINT is).
   void Run();
+  // The termination signal that ended the run (SIGINT, SIGTERM); 0 when none did.
+  int TerminationSignal() const { return FTerminationSignal; }
   // Handles every pending message, then paints and presents; never waits.
   void ProcessMessages() override;
   // Waits for one message (or a timer), handles it; paints and presents when idle.
@@ -215,6 +222,8 @@ class TApplication : public TComponent, public IBackendClient {
   void HandleEvent(const TBackendEvent& E);
   void DispatchEvent(const TBackendEvent& E);
   void DispatchMouse(TCustomForm* F, const TBackendEvent& E);
+  // Terminates when a termination signal has arrived since the last look.
+  void CheckTerminationSignal();
   void PushModal(TCustomForm* F);
   void PopModal(TCustomForm* F);
   void SetActiveForm(TCustomForm* F);
@@ -225,6 +234,7 @@ class TApplication : public TComponent, public IBackendClient {
   TCustomForm* FActiveForm = nullptr;
   std::vector<TCustomForm*> FModalStack;
   bool FTerminated = false;
+  int FTerminationSignal = 0;
   std::string FTitle;
   // Double-click tracking.
   uint64_t FLastClickTime = 0;

@@ -12,6 +12,8 @@ TModalResult TCustomForm::ShowModal() {
   // A press under way ends here: its release will reach the modal form, not the pressed control.
   Application->CancelPress();
   if (TControl* C = GetCaptureControl()) C->Perform(WM_CANCELMODE, 0, 0);
+  // A terminating application opens no more windows; the loops around are unwinding.
+  if (Application->Terminated()) return mrCancel;
   ReleaseCapture();
   TCustomForm* Previous = Application->ActiveForm();
   std::vector<std::unique_ptr<TObjectGuard>> Disabled;
@@ -56,7 +58,7 @@ TModalResult TCustomForm::ShowModal() {
       TCloseAction Action = caHide;
       if (OnClose) OnClose(this, Action);
       if (!G.Alive()) break;
-      if (Action == caNone) FModalResult = mrNone;
+      if (Action == caNone && !Application->Terminated()) FModalResult = mrNone;
       else break;
     }
   }

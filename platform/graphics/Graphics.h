@@ -200,10 +200,11 @@ struct TPen {
 
 class TBitmap;
 
-// DrawText flags.
+// DrawText flags. DT_EDITCONTROL: with DT_WORDBREAK, a word wider than the rectangle is broken
+// between characters, as a multi-line edit breaks it.
 constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
                    DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
-                   DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+                   DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800, DT_EDITCONTROL = 0x2000,
                    DT_RTLREADING = 0x20000;
 
 // Draws into a surface. Coordinates are relative to Origin (the control's top-left in the surface);

@@ -552,6 +552,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   const TTextMetrics& M = TR.Metrics(Face);
   const bool SingleLine = Flags & DT_SINGLELINE;
   const bool WordBreak = (Flags & DT_WORDBREAK) && !SingleLine;
+  const bool BreakWords = WordBreak && (Flags & DT_EDITCONTROL);
   TLayout Layout{TR, Face, bool(Flags & DT_EXPANDTABS), std::max(1, 8 * M.AveCharWidth)};
 
   // Characters to show, with their prefix marks, up to the first zero.
@@ -577,15 +578,24 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     Mark = false;
   }
 
-  // Lines: hard breaks, then greedy wrapping between words.
+  // Lines: hard breaks, then greedy wrapping between words. With DT_EDITCONTROL a word too wide
+  // for a row breaks where it overflows, as in the editor; the blanks that end such a row are
+  // neither drawn nor measured.
   TLayoutRules Rules;
   Rules.LineBreaks = !SingleLine;
-  Rules.Wrap = WordBreak ? TWrap::Words : TWrap::None;
+  Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
   Rules.Width = Rect.Width();
   LayoutRows(
       Chars.size(), [](size_t I) { return Chars[I].Code; },
       [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
-      [](size_t B, size_t E, int32_t W) { Lines.push_back({B, E, W}); });
+      [&](size_t B, size_t E, int32_t W) {
+        if (BreakWords && E > B && IsBlank(Chars[E - 1].Code)) {
+          while (E > B && IsBlank(Chars[E - 1].Code)) --E;
+          W = 0;
+          for (size_t I = B; I < E; ++I) W += Layout.Step(Chars[I].Code, W);
+        }
+        Lines.push_back({B, E, W});
+      });
 
   const int32_t LH = M.LineHeight;
   const int32_t Total = LH * int32_t(Lines.size());

@@ -1,7 +1,10 @@
 // The demo's main form on the headless screen: its stored layout, the tab order, the typical
-// road through a calculator, a failing key inside it, and the end of the run.
+// road through a calculator, a failing key inside it, and the end of the run (closed, or by a
+// termination signal whatever is open).
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -248,11 +251,105 @@ TEST_F(MainFormTest, DivisionByZeroIsReportedAndTheCalculatorStaysOpen) {
   EXPECT_EQ(E->Text(), "0.00");
 }
 
+// 4,935 digits typed, then '+': the entry is beyond the extended range, and the box that says so
+// fits the screen, its message wrapped and cut in the middle; the calculator stays open with its
+// entry, as before the key.
+TEST_F(MainFormTest, AnEntryTooLongForANumberIsReportedInABoxOnTheScreen) {
+  ShowMain();
+  H->RecordSleepScreens = false;
+  const std::string Digits(4935, '7');
+  const std::string Message = "'" + Digits + "' is not a valid floating point value";
+  TRect BoxRect, ScreenRect = Backend().ScreenBounds();
+  std::string Shown, DisplayAfter;
+  int32_t LevelAfter = 0;
+  H->Key(VK_F4);
+  H->Type(Digits);
+  H->Key(VK_ADD, {}, '+');
+  H->Call([&] {
+    TCustomForm* Box = Application->ActiveForm();
+    ASSERT_TRUE(Box && Box->Name() == "MessageBox");
+    BoxRect = Box->BoundsRect();
+    Shown = static_cast<TControl*>(Box->FindComponent("Message"))->Caption();
+  });
+  H->Key(VK_RETURN);  // closes the box
+  H->Call([&] {
+    LevelAfter = Application->ModalLevel();
+    if (TZelCalcFrm* Calc = ActiveCalc()) DisplayAfter = Calc->Ldisp->Caption();
+  });
+  H->Key(VK_ESCAPE);
+  H->RunUntilIdle();
+  TRect Inside;
+  EXPECT_TRUE(IntersectRect(Inside, BoxRect, ScreenRect) && Inside == BoxRect);
+  ASSERT_GT(Shown.size(), 40u);
+  EXPECT_EQ(Shown.substr(0, 20), Message.substr(0, 20));
+  EXPECT_EQ(Shown.substr(Shown.size() - 40), Message.substr(Message.size() - 40));
+  EXPECT_EQ(LevelAfter, 1);
+  EXPECT_EQ(DisplayAfter, Digits);
+}
+
 TEST_F(MainFormTest, ClosingTheMainFormEndsTheRun) {
   H->CloseRequest(Form1);
   Application->Run();
   EXPECT_FALSE(Form1->Visible());
   EXPECT_EQ(Application->ModalLevel(), 0);
+}
+
+// A signal raised while the main form, the calculator or the error box over it is open ends the
+// run at once: every loop unwinds, no later input is handled, the edit keeps its text, and the
+// handlers are put back. One ignored when the run began stays ignored.
+TEST(MainFormRunTest, TerminationSignalEndsTheRunWhateverIsOpen) {
+  struct TCase {
+    const char* Name;
+    int Signal;
+    const char* Keys;  // typed into the calculator opened with F4; nullptr: no calculator
+    bool ErrorBox;     // then Enter, which fails and shows the box
+    bool Ignored;
+    int32_t ModalLevel;  // when the signal comes
+  };
+  const TCase Cases[] = {
+      {"main form only", SIGTERM, nullptr, false, false, 0},
+      {"calculator open", SIGTERM, "12+", false, false, 1},
+      {"error box over the calculator", SIGINT, "8/0", true, false, 2},
+      {"SIGINT ignored at the start", SIGINT, "12+", false, true, 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDemoScene Scene;  // a fresh application for each case
+    THeadless* H = Scene.H;
+    TZelCalcEdit* E = Form1->ZelCalcEdit1;
+    E->SetText("5");
+    struct sigaction Before {};
+    sigaction(C.Signal, nullptr, &Before);
+    if (C.Ignored) signal(C.Signal, SIG_IGN);
+    int32_t LevelAtSignal = -1;
+    bool LaterInputHandled = false;
+    if (C.Keys) {
+      H->Key(VK_F4);
+      H->Type(C.Keys);
+      if (C.ErrorBox) H->Key(VK_RETURN);
+    }
+    H->Call([&] {
+      LevelAtSignal = Application->ModalLevel();
+      raise(C.Signal);
+    });
+    H->Call([&] { LaterInputHandled = true; });
+    if (C.Ignored) {  // the run goes on: close what is open
+      H->Key(VK_ESCAPE);
+      H->CloseRequest(Form1);
+    }
+    Application->Run();
+    struct sigaction After {};
+    sigaction(C.Signal, nullptr, &After);
+    if (C.Ignored) signal(C.Signal, Before.sa_handler);
+
+    EXPECT_EQ(LevelAtSignal, C.ModalLevel);
+    EXPECT_EQ(Application->TerminationSignal(), C.Ignored ? 0 : C.Signal);
+    EXPECT_EQ(LaterInputHandled, C.Ignored);
+    EXPECT_EQ(Application->ModalLevel(), 0);
+    EXPECT_EQ(Screen->FormCount(), 1);  // the calculator and the box are freed
+    EXPECT_EQ(E->Text(), "5");
+    EXPECT_EQ(After.sa_handler, C.Ignored ? SIG_IGN : Before.sa_handler);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -228,4 +231,108 @@ TEST_F(CalcEngine, EntriesHaveNoLengthLimit) {
   Keys(digits);
   EXPECT_EQ(Main, digits);
   EXPECT_EQ(EntryCount, 300);
+}
+
+TEST_F(CalcEngine, ResetToAValueHoldsItAsAResult) {
+  struct TStart {
+    long double Value;
+    TCalcState After;
+  };
+  const TStart starts[] = {
+      {42, {"42", "", 42, 0, 0, false}},
+      {-1.5L, {"-1.5", "", -1.5, 0, 0, false}},
+      {1234.5L, {"1234.5", "", 1234.5, 0, 0, false}},
+      {1.0L / 3, {"0.333333333333333", "", double(1.0L / 3), 0, 0, false}},
+      {DBL_MAX, {"1.79769313486232E308", "", DBL_MAX, 0, 0, false}},
+      // Nothing a double can hold, or zero: the plain reset.
+      {0, {"0", "", 0, 0, 0, false}},
+      {-0.0L, {"0", "", 0, 0, 0, false}},
+      {1e400L, {"0", "", 0, 0, 0, false}},
+      {-1e400L, {"0", "", 0, 0, 0, false}},
+      {std::numeric_limits<long double>::infinity(), {"0", "", 0, 0, 0, false}},
+      {std::numeric_limits<long double>::quiet_NaN(), {"0", "", 0, 0, 0, false}},
+  };
+  for (const TStart& s : starts) {
+    Keys("12+3");  // state and history left from before
+    CalcResetTo(s.Value, Main, History);
+    EXPECT_EQ(State(), s.After) << "value " << double(s.Value);
+    EXPECT_FALSE(s.Value == 0 && std::signbit(Accumulator)) << "a zero starts as +0";
+  }
+
+  // From 42: a digit starts a new entry, an operator applies to 42, i and s work on it.
+  const struct {
+    const char* Keys;
+    TCalcState After;
+  } roads[] = {
+      {"7", {"7", "", 42, 0, 1, false}},
+      {"+8=", {"50", "42 + 8 =", 50, 0, 0, true}},
+      {"*=", {"0", "42 * 0 =", 0, 0, 0, true}},
+      {"i", {"0.0238095238095238", "", 1.0 / 42, 0, 0, false}},
+      {"=", {"42", "", 42, 0, 0, true}},
+  };
+  for (const auto& r : roads) {
+    CalcResetTo(42, Main, History);
+    Keys(r.Keys);
+    EXPECT_EQ(State(), r.After) << "keys " << r.Keys;
+  }
+  CalcResetTo(16, Main, History);
+  Keys("s");
+  EXPECT_EQ(State(), (TCalcState{"4", "", 4, 0, 0, false}));
+
+  // The display takes the locale's separator, and the operator reads it back.
+  DecimalSeparator = ',';
+  CalcResetTo(1.5L, Main, History);
+  EXPECT_EQ(Main, "1,5");
+  Keys("*2=");
+  EXPECT_EQ(State(), (TCalcState{"3", "1,5 * 2 =", 3, 0, 0, true}));
+}
+
+TEST_F(CalcEngine, BackspaceTakesBackOnlyWhatIsBeingTyped) {
+  struct TCase {
+    const char* Keys;
+    int Backspaces;
+    const char* Main;  // the rest of the state stays as the keys left it
+  };
+  const TCase cases[] = {
+      {"123", 1, "12"},
+      {"123", 3, "0"},
+      {"123", 5, "0"},
+      {"1.5", 1, "1."},
+      {"1.5", 2, "1"},
+      {".", 1, "0"},
+      {"0.", 1, "0"},
+      {"12+34", 1, "3"},
+      {"7=", 1, "0"},  // '=' without an operator leaves the entry an entry
+      // Nothing to take back: the reset's 0, an operator's 0, results.
+      {"", 1, "0"},
+      {"12+", 1, "0"},
+      {"12+3=", 2, "15"},
+      {"3+i", 1, "0.333333333333333"},
+      {"9+s", 1, "3"},
+  };
+  for (const TCase& c : cases) {
+    CalcReset(Main, History);
+    Keys(c.Keys);
+    TCalcState expected = State();
+    expected.Main = c.Main;
+    for (int i = 0; i < c.Backspaces; ++i) CalcBackspace(Main);
+    EXPECT_EQ(State(), expected) << "keys " << c.Keys << ", " << c.Backspaces << " backspaces";
+  }
+  // An entry taken back to 0 is replaced by the next digit; one taken back part way goes on.
+  CalcReset(Main, History);
+  Keys("12");
+  CalcBackspace(Main);
+  CalcBackspace(Main);
+  Keys("5");
+  EXPECT_EQ(State(), (TCalcState{"5", "", 0, 0, 3, false}));
+  Keys("+");
+  EXPECT_EQ(State(), (TCalcState{"0", "5 +", 5, '+', 4, false}));
+  CalcResetTo(42, Main, History);
+  CalcBackspace(Main);
+  EXPECT_EQ(State(), (TCalcState{"42", "", 42, 0, 0, false}));
+  DecimalSeparator = ',';
+  CalcReset(Main, History);
+  Keys("1.5");
+  CalcBackspace(Main);
+  EXPECT_EQ(Main, "1,");
 }

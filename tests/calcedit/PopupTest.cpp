@@ -88,7 +88,7 @@ TEST_F(PopupTest, PlacementUnderTheEditClampedToTheScreen) {
     EXPECT_EQ(Seen, C.At);
     EXPECT_EQ(E->ComponentCount(), 1);  // the calculator is gone from the edit's components
   }
-  EXPECT_EQ(CalcPopupPosition({700, 300}, 134, 169, 1024, 768), (TPoint{569, 301}));
+  EXPECT_EQ(CalcPopupPosition(Rect(600, 279, 700, 300), 134, 169, 1024, 768), (TPoint{569, 301}));
 }
 
 TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {

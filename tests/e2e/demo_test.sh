@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # demo_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo under a private Xvfb with xdotool as a
 # person would, and checks what the X server shows. Scenarios: layout, road, mouse, clamp, locale,
-# windowclose and destroyed (another client destroys our windows, without and with the calculator
-# open), lostdisplay, nofont, nodisplay and depth8 (no usable display), and hidpi (a 2048 x 1536
-# screen whose desktop asks for 192 dpi). The backend is the one ZC_BACKEND names (CTest runs every
-# scenario with each). Layout, road, mouse, clamp, locale and hidpi end by closing the main window;
+# bigpaste and stalledpaste (clipboard texts large or never delivered), longentry (with
+# long_entry_demo), signals, windowclose and destroyed (another client destroys our windows,
+# without and with the calculator open), lostdisplay, nofont, nodisplay and depth8 (no usable
+# display), and hidpi (a 2048 x 1536 screen whose desktop asks for 192 dpi). The backend is the one
+# ZC_BACKEND names (CTest runs every scenario with each). Layout, road, mouse, clamp, locale,
+# bigpaste, stalledpaste, longentry and hidpi end by closing the main window;
 # the program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are
 # missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
-for tool in Xvfb xdotool xwininfo import convert compare python3 xrdb; do
+for tool in Xvfb xdotool xwininfo xclip import convert compare python3 xrdb; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
 trap stop_all EXIT
@@ -448,6 +450,132 @@ locale)
   edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
   check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
   check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
+  ;;
+
+bigpaste)
+  # 2 MiB on the clipboard of another program, which sends it in pieces (INCR). Shift+Insert over
+  # the selected text of the first edit: the text is pasted whole (the X11 backend reads such a
+  # transfer), or, where the backend cannot read it, stays as it was; never replaced with nothing.
+  # What the edit then holds is selected and copied back (Home, Shift+End, Ctrl+Insert).
+  head -c $((2 << 20)) /dev/zero | tr '\0' 7 >"$out/big.txt"
+  xclip -selection clipboard -quiet -i "$out/big.txt" >/dev/null 2>&1 &
+  xclip_pid=$!
+  for _ in $(seq 60); do
+    [ -n "$(xclip -selection clipboard -o -t TARGETS 2>/dev/null)" ] && break
+    sleep 0.05
+  done
+  owner=$(clipboard_owner)
+  xdotool key shift+Insert Home shift+End ctrl+Insert
+  wait_clipboard_owner_not "$owner" || fail "the copy did not take the clipboard"
+  timeout 10 xclip -selection clipboard -o >"$out/copied.txt" 2>/dev/null
+  if [ "${ZC_BACKEND:-}" = sdl ]; then
+    check_eq "first edit kept its text" "0.00" "$(cat "$out/copied.txt")"
+  else
+    check_true "first edit holds the whole text ($(wc -c <"$out/copied.txt") bytes)" cmp -s "$out/big.txt" "$out/copied.txt"
+  fi
+  ;;
+
+stalledpaste)
+  # Other programs own the clipboard but never deliver its text: one does not answer, one stops
+  # halfway through a transfer in pieces. Shift+Insert over the selected text of the first edit
+  # beeps and keeps the text and its selection, which Ctrl+Insert then copies.
+  start_bell_watch "$out/bells.txt" || fail "bell_watch.py did not start"
+  bells=0
+  for mode in silent halfway; do
+    python3 "$x11_support_dir/clip_stall.py" "$mode" >"$out/stall-$mode.out" 2>&1 &
+    stall_pid=$!
+    wait_line "$out/stall-$mode.out" '^owner' || fail "$mode: clip_stall.py did not take the clipboard"
+    xdotool key shift+Insert
+    wait_line "$out/stall-$mode.out" '^asked' || fail "$mode: the program did not ask for the clipboard's text"
+    xdotool key ctrl+Insert
+    for _ in $(seq 200); do grep -q '^lost' "$out/stall-$mode.out" && break; sleep 0.05; done
+    check_true "$mode: the copy after the failed paste took the clipboard" grep -q '^lost' "$out/stall-$mode.out"
+    bells=$((bells + 1))
+    check_true "$mode: the failed paste beeped" wait_bells "$out/bells.txt" "$bells"
+    check_eq "$mode: the first edit's text and selection kept" "0.00" "$(timeout 10 xclip -selection clipboard -o 2>/dev/null)"
+    kill "$stall_pid" 2>/dev/null
+    wait "$stall_pid" 2>/dev/null
+  done
+  kill "$bell_pid" 2>/dev/null
+  wait "$bell_pid" 2>/dev/null
+  ;;
+
+longentry)
+  # (long_entry_demo: the calculator opens with 4,935 digits on its display.) '+' cannot read them:
+  # the error box says so within the screen, and the calculator stays open behind it and after.
+  xdotool key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  sleep 0.2   # the program puts the entry in within 50 ms
+  calc_keys KP_Add
+  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after +"
+  if [ -n "$box" ]; then
+    read -r bx by bw bh < <(geometry "$box")
+    check_true "message box inside the screen ($bx $by $bw $bh)" \
+      [ "$bx" -ge 0 -a "$by" -ge 0 -a $((bx + bw)) -le 1024 -a $((by + bh)) -le 768 ]
+    check_true "calculator still shown under the box" mapped "$calc"
+    screenshot "$out/box.png" "$bw" "$bh" "$bx" "$by"
+    crop "$out/box-bottom.png" "$out/box.png" "$bw" 40 0 $((bh - 80))
+    check_true "the message reaches the bottom of the box" [ "$(ink "$out/box-bottom.png")" -gt 50 ]
+    xdotool key Return
+    wait_unmapped "$box" 5 || fail "Enter did not close the message box"
+    settle
+    check_true "calculator still open after the box" mapped "$calc"
+    calc_keys Escape
+    wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  fi
+  ;;
+
+signals)
+  # SIGTERM while the calculator is open, then (a second run) while the error box is open over
+  # it, then SIGINT, then SIGTERM during a paste: the program unwinds its loops, closes its
+  # windows and ends with 128 + the signal at once.
+  xdotool key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  calc_keys 1 2 KP_Add
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM with the calculator open" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo.err"
+
+  start_app "$program" "$out/demo2"
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear again"; exit 1; }
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator again"; exit 1; }
+  calc_keys 8 KP_Divide 0 Return
+  box=$(find_window ZelCalcDemo 5 "$main") || fail "no message box after 8 / 0 ="
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM with the error box open" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo2.err"
+
+  # SIGINT (Ctrl+C) with the calculator open. A background job starts with SIGINT ignored, which
+  # the program keeps; this run starts with it at its default, as from a terminal.
+  python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$program" >"$out/demo3.out" 2>"$out/demo3.err" &
+  app_pid=$!
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear a third time"; exit 1; }
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator a third time"; exit 1; }
+  kill -INT "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGINT with the calculator open" 130 "$exit_status"
+  check_no_sanitizer_report "$out/demo3.err"
+
+  # SIGTERM while a paste waits for a clipboard owner that never answers.
+  start_app "$program" "$out/demo4"
+  main=$(find_window ZelCalcDemo 10) || { fail "the main window did not appear a fourth time"; exit 1; }
+  python3 "$x11_support_dir/clip_stall.py" silent >"$out/stall.out" 2>&1 &
+  stall_pid=$!
+  wait_line "$out/stall.out" '^owner' || fail "clip_stall.py did not take the clipboard"
+  xdotool mousemove $((MX + 136)) $((MY + 20)) key shift+Insert
+  wait_line "$out/stall.out" '^asked' || fail "the paste did not ask for the clipboard's text"
+  kill -TERM "$app_pid"
+  wait_app_exit 3
+  check_eq "exit status after SIGTERM during a paste" 143 "$exit_status"
+  check_no_sanitizer_report "$out/demo4.err"
+  kill "$stall_pid" 2>/dev/null
+  wait "$stall_pid" 2>/dev/null
+  exit $((failures > 0))
   ;;
 
 windowclose)

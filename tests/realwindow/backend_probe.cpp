@@ -8,12 +8,13 @@
 // must be presented whole); L resizes it to 640 x 480 and presents a gradient over all of it;
 // B rings the bell; S puts the contents of the file $ZC_PROBE_CLIP on
 // the clipboard and G writes the clipboard's text to $ZC_PROBE_CLIP.got (both logged with their
-// size). A close request ends the program. Expose is
+// size; a text that could not be read is logged as such). A close request ends the program. Expose is
 // only logged: the backend itself must keep the windows' pictures on screen.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,9 +138,12 @@ int main() {
       B->SetClipboardText(Text.str());
       std::printf("clipboard set size=%zu\n", Text.str().size());
     } else if (E.Key == 'G') {
-      const std::string Text = B->ClipboardText();
-      std::ofstream(ClipPath() + ".got", std::ios::binary) << Text;
-      std::printf("clipboard got size=%zu\n", Text.size());
+      const std::optional<std::string> Text = B->ClipboardText();
+      std::ofstream(ClipPath() + ".got", std::ios::binary) << Text.value_or("");
+      if (Text)
+        std::printf("clipboard got size=%zu\n", Text->size());
+      else
+        std::printf("clipboard unread\n");
     }
   }
   std::printf("threads=%d\n", ThreadCount());

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-# hangup_server.py DISPLAY_NUMBER READY_FILE: a stand-in X server on the abstract socket of display
-# DISPLAY_NUMBER that answers each connection's setup with a valid one-screen reply and then hangs
-# up, as a server does that dies or resets just after a client connected. It writes READY_FILE
-# once it listens.
+# hangup_server.py FIRST_NUMBER READY_FILE: a stand-in X server on the abstract socket of the
+# first display number from FIRST_NUMBER that no other server holds. It answers each connection's
+# setup with a valid one-screen reply and then hangs up, as a server does that dies or resets
+# just after a client connected. Once it listens it writes the number it took into READY_FILE.
+import os
 import socket
 import struct
 import sys
@@ -21,9 +22,17 @@ def setup_reply():
     return struct.pack("<BxHHH", 1, 11, 0, len(body) // 4) + body
 
 listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-listener.bind("\0/tmp/.X11-unix/X" + sys.argv[1])
+number = int(sys.argv[1])
+while True:
+    try:
+        listener.bind("\0/tmp/.X11-unix/X%d" % number)
+        break
+    except OSError:  # held by a server, or by this test running in another tree
+        number += 1
 listener.listen(8)
-open(sys.argv[2], "w").close()
+with open(sys.argv[2] + ".part", "w") as ready:
+    ready.write("%d\n" % number)
+os.rename(sys.argv[2] + ".part", sys.argv[2])
 reply = setup_reply()
 while True:
     conn, _ = listener.accept()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # xcb_clipboard_test.sh PROBE OUTDIR: the clipboard of TXcbBackend (backend_probe, ZC_BACKEND=x11)
 # against another X client, xclip: as owner and as requestor, with the ICCCM targets, with
-# characters each side's character set lacks, and with texts large enough to go in pieces (INCR).
-# Run under tests/support/xvfb-run.sh.
+# characters each side's character set lacks, with texts large enough to go in pieces (INCR), and
+# against owners that never deliver (the text is then unread, not empty). Run under
+# tests/support/xvfb-run.sh.
 set -u
 probe=$1 out=$2
 mkdir -p "$out"
@@ -91,6 +92,19 @@ wait_nth '^clipboard got' 3 || fail "G (large) not seen"
 check_true "requestor: 20 MB text arrives whole" cmp -s "$out/huge.txt" "$clip.got"
 kill "$xclip_pid" 2>/dev/null; wait "$xclip_pid" 2>/dev/null
 xclip_pid=
+
+# Owners that never deliver: no answer, or a transfer in pieces that stops after the first. The
+# text could not be read, which is not an empty text.
+n=0
+for mode in silent halfway; do
+  python3 "$x11_support_dir/clip_stall.py" "$mode" >"$out/stall-$mode.out" 2>&1 &
+  stall_pid=$!
+  wait_line "$out/stall-$mode.out" '^owner' || fail "$mode: clip_stall.py did not take the clipboard"
+  xdotool key G
+  n=$((n + 1))
+  wait_nth '^clipboard unread$' "$n" || fail "$mode: no unread clipboard from an owner that does not deliver"
+  kill "$stall_pid" 2>/dev/null; wait "$stall_pid" 2>/dev/null
+done
 
 # No owner at all (xclip gone): an empty text, at once.
 xdotool key G

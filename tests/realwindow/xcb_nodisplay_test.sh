@@ -12,9 +12,11 @@ env -u DISPLAY "$probe" >"$out/unset.out" 2>"$out/unset.err"
 check_eq "no DISPLAY: refused" 2 "$?"
 check_eq "no DISPLAY: says so" "cannot open an X display: DISPLAY is not set; $make_run" "$(cat "$out/unset.err")"
 
-# A display number no server listens on (the first free one from :900).
-n=900
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+# A display number no server listens on: the first from a random start in :900-:1899 with no lock,
+# no socket file and no abstract socket (a parallel run's stand-in server below has only that).
+n=$(( 900 + RANDOM % 1000 ))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] ||
+      grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; do n=$((n + 1)); done
 DISPLAY=":$n" timeout 10 "$probe" >"$out/none.out" 2>"$out/none.err"
 check_eq "no server: refused" 2 "$?"
 check_eq "no server: names the display" "cannot open the X display \":$n\"; $make_run" "$(cat "$out/none.err")"
@@ -27,6 +29,8 @@ python3 "$(dirname "$0")/hangup_server.py" "$n" "$out/hangup.ready" &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -e "$out/hangup.ready" ] && break; sleep 0.05; done
+n=$(cat "$out/hangup.ready" 2>/dev/null)
+[ -n "$n" ] || { fail "the stand-in server did not start"; exit 1; }
 for run in 1 2 3 4 5; do
   DISPLAY=":$n" timeout 10 "$probe" >"$out/hangup.out" 2>"$out/hangup.err"
   check_eq "hang-up $run: refused" 2 "$?"

@@ -131,6 +131,41 @@ ink() { count_pixels "$1" 'r + g + b < 300'; }
 
 # Asks window $1 to close (WM_DELETE_WINDOW), as a window manager's close button does.
 close_window() { python3 "$x11_support_dir/wm_delete.py" "$1"; }
+# Starts tests/support/bell_watch.py, which logs every bell rung on the display to file $1, and
+# waits until it listens; sets bell_pid.
+start_bell_watch() {
+  python3 "$x11_support_dir/bell_watch.py" >"$1" 2>&1 &
+  bell_pid=$!
+  wait_line "$1" '^watching'
+}
+# Waits up to 3 s until file $1 (of start_bell_watch) has logged $2 bells.
+wait_bells() {
+  for _ in $(seq 60); do [ "$(grep -c '^bell' "$1")" -ge "$2" ] && return 0; sleep 0.05; done
+  return 1
+}
+# The window that owns the CLIPBOARD selection (0: none).
+clipboard_owner() {
+  python3 -c 'import ctypes, ctypes.util
+x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+print(x.XGetSelectionOwner(d, x.XInternAtom(d, b"CLIPBOARD", 0)) if d else 0)'
+}
+# Waits up to $2 seconds (default 10) until the CLIPBOARD's owner is a window other than $1.
+wait_clipboard_owner_not() {
+  local limit=$(( ${2:-10} * 20 )) owner
+  for _ in $(seq "$limit"); do
+    owner=$(clipboard_owner)
+    [ "$owner" != 0 ] && [ "$owner" != "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 # Waits up to $2 seconds for child process $1 to end and sets exit_status (124: it was still
 # running and has been killed). Not for a subshell: only this shell can wait for its child.
 wait_exit() {

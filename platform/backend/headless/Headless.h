@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,13 +154,17 @@ class THeadless : public IBackend {
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override {}
+  // Script steps run in order, so a signal raised inside a Call is seen when the step is done.
+  void WakeFromSignal(int) noexcept override {}
   uint64_t TickCount() override { return FClock; }
   void Sleep(uint32_t Ms) override;
   void Beep(uint32_t Type) override { FBeeps.push_back(Type); }
   TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
   int32_t DeviceScale() override { return FScale; }
-  std::string ClipboardText() override { return FClipboard; }
+  std::optional<std::string> ClipboardText() override { return FClipboard; }
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
+  // Until the next SetClipboardText, reading the clipboard fails (as a transfer that broke off).
+  void SetClipboardUnreadable() { FClipboard.reset(); }
 
  private:
   struct TWindow {
@@ -186,5 +191,5 @@ class THeadless : public IBackend {
   uint8_t FButtons = 0;            // held mouse buttons
   std::vector<uint32_t> FBeeps;
   std::vector<TSleepRecord> FSleeps;
-  std::string FClipboard;
+  std::optional<std::string> FClipboard = std::string();
 };

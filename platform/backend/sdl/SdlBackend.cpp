@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <errno.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +18,17 @@
 #include "platform/backend/sdl/SdlX11.h"
 
 namespace {
+
+// The handlers SDL_Init installed for SIGINT and SIGTERM (SIG_DFL when it installed none). They
+// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait.
+void (*GSdlSigInt)(int) = SIG_DFL;
+void (*GSdlSigTerm)(int) = SIG_DFL;
+
+void (*SignalHandlerNow(int Sig))(int) {
+  struct sigaction A;
+  if (sigaction(Sig, nullptr, &A) != 0 || (A.sa_flags & SA_SIGINFO)) return SIG_DFL;
+  return A.sa_handler;
+}
 
 bool IsSet(const char* Name) {
   const char* V = std::getenv(Name);
@@ -113,6 +125,8 @@ TSdlBackend::TSdlBackend() {
   // by another client.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeEvent = SDL_RegisterEvents(1);
+  GSdlSigInt = SignalHandlerNow(SIGINT);
+  GSdlSigTerm = SignalHandlerNow(SIGTERM);
   SDL_StartTextInput();
   int32_t Desktop = 1;
   const char* Driver = SDL_GetCurrentVideoDriver();
@@ -465,6 +479,19 @@ void TSdlBackend::Wake() {
   SDL_PushEvent(&Ev);
 }
 
+void TSdlBackend::WakeFromSignal(int Signal) noexcept {
+  // SDL's wait can only be broken by its own signal handler (a flag it turns into SDL_QUIT when it
+  // pumps, which its wait does after the signal interrupted it). The program's handler has taken
+  // the signal over, so it is called from here; it puts itself back as the handler, so the
+  // program's is restored after it. sigaction is async-signal-safe.
+  void (*Sdl)(int) = Signal == SIGINT ? GSdlSigInt : Signal == SIGTERM ? GSdlSigTerm : SIG_DFL;
+  if (Sdl == SIG_DFL || Sdl == SIG_IGN) return;
+  struct sigaction Ours;
+  if (sigaction(Signal, nullptr, &Ours) != 0) return;
+  Sdl(Signal);
+  sigaction(Signal, &Ours, nullptr);
+}
+
 uint64_t TSdlBackend::TickCount() { return SDL_GetTicks64(); }
 
 void TSdlBackend::Sleep(uint32_t Ms) { SDL_Delay(Ms); }
@@ -482,14 +509,26 @@ TRect TSdlBackend::ScreenBounds() {
   return Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio);
 }
 
-std::string TSdlBackend::ClipboardText() {
+std::optional<std::string> TSdlBackend::ClipboardText() {
   char* Text = SDL_GetClipboardText();
-  if (!Text) return {};
+  if (!Text) return std::nullopt;
+  const bool Got = Text[0] != 0;
   std::string Result = Utf8ToCp1252(Text);
   SDL_free(Text);
+  if (Got) return Result;
+  // SDL gives "" for an empty clipboard and also for a transfer it could not finish (a timeout,
+  // or a large text sent in pieces, which it does not read). On X11 the selection's owner tells
+  // them apart: none, or the window of our own last copy, means empty; another program's means
+  // its text did not arrive.
+  unsigned long Owner = 0;
+  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
+  if (SdlX11ClipboardOwner(Any, Owner) && Owner != 0 && Owner != FOwnClipboard) return std::nullopt;
   return Result;
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
+  unsigned long Owner = 0;
+  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
+  if (SdlX11ClipboardOwner(Any, Owner)) FOwnClipboard = Owner;
 }

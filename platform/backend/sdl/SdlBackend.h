@@ -42,6 +42,7 @@ class TSdlBackend : public IModuleBackend {
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override;
+  void WakeFromSignal(int Signal) noexcept override;
 
   uint64_t TickCount() override;
   void Sleep(uint32_t Ms) override;
@@ -49,7 +50,7 @@ class TSdlBackend : public IModuleBackend {
 
   TRect ScreenBounds() override;
   int32_t DeviceScale() override { return FScale; }
-  std::string ClipboardText() override;
+  std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
   const char* LastError() const override { return FLastError.c_str(); }
@@ -82,5 +83,6 @@ class TSdlBackend : public IModuleBackend {
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+  unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
 };

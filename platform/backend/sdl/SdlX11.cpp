@@ -95,6 +95,20 @@ bool SdlX11Bell(SDL_Window* Window) {
 #endif
 }
 
+bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return false;
+  Display* D = Info.info.x11.display;
+  Owner = XGetSelectionOwner(D, XInternAtom(D, "CLIPBOARD", False));
+  return true;
+#else
+  (void)Window;
+  (void)Owner;
+  return false;
+#endif
+}
+
 uint64_t SdlX11Track(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,12 +41,13 @@ class TModuleBackend final : public IBackend {
   bool PollEvent(TBackendEvent& E) override { return FB->PollEvent(E); }
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override { return FB->WaitEvent(E, TimeoutMs); }
   void Wake() override { FB->Wake(); }
+  void WakeFromSignal(int Signal) noexcept override { FB->WakeFromSignal(Signal); }
   uint64_t TickCount() override { return FB->TickCount(); }
   void Sleep(uint32_t Ms) override { FB->Sleep(Ms); }
   void Beep(uint32_t Type) override { FB->Beep(Type); }
   TRect ScreenBounds() override { return FB->ScreenBounds(); }
   int32_t DeviceScale() override { return FB->DeviceScale(); }
-  std::string ClipboardText() override { return FB->ClipboardText(); }
+  std::optional<std::string> ClipboardText() override { return FB->ClipboardText(); }
   void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
 
  private:

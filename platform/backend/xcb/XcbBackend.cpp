@@ -1063,8 +1063,14 @@ void TXcbBackend::Wake() {
   (void)R;
 }
 
+void TXcbBackend::WakeFromSignal(int) noexcept {
+  // A write to the eventfd the wait polls: async-signal-safe, and the wait returns a Wake event.
+  FTerminating = 1;
+  Wake();
+}
+
 xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match,
-                                          int32_t TimeoutMs) {
+                                          int32_t TimeoutMs, bool Transfer) {
   const uint64_t Deadline = TickCount() + uint64_t(std::max(TimeoutMs, 0));
   for (;;) {
     while (xcb_generic_event_t* Ev = xcb_poll_for_event(FConn)) {
@@ -1074,7 +1080,7 @@ xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_gen
     }
     CheckConnection();
     const uint64_t Now = TickCount();
-    if (Now >= Deadline) return nullptr;
+    if (Now >= Deadline || (Transfer && FTerminating)) return nullptr;
     WaitReadable(int32_t(Deadline - Now));
   }
 }
@@ -1225,7 +1231,7 @@ void TXcbBackend::HandleIncrProperty(const xcb_property_notify_event_t* Ev) {
   }
 }
 
-std::string TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
+std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
   Refused = false;
   xcb_delete_property(FConn, FClipWindow, FSelProperty);
   xcb_convert_selection(FConn, FClipWindow, FClipboard, Target, FSelProperty, FLastTime ? FLastTime : XCB_CURRENT_TIME);
@@ -1235,13 +1241,13 @@ std::string TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
         return (E->response_type & 0x7F) == XCB_SELECTION_NOTIFY && N->requestor == FClipWindow &&
                N->selection == FClipboard;
       },
-      kSelectionWaitMs);
-  if (!Ev) return {};  // the owner did not answer in time
+      kSelectionWaitMs, true);
+  if (!Ev) return std::nullopt;  // the owner did not answer in time (or the program is ending)
   const xcb_atom_t Property = reinterpret_cast<xcb_selection_notify_event_t*>(Ev)->property;
   std::free(Ev);
   if (Property == XCB_NONE) {
     Refused = true;
-    return {};
+    return std::nullopt;
   }
   // Reads (and deletes, which asks a piecewise sender for the next piece) the whole property.
   auto Read = [&](xcb_atom_t& Type, std::string& Bytes) {
@@ -1250,14 +1256,14 @@ std::string TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
     CheckConnection();
     if (!R) return false;
     Type = R->type;
-    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)) *
-                                                                          (R->format ? R->format / 8 : 1));
+    // The value's length is in bytes, whatever the format.
+    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
     std::free(R);
     return true;
   };
   xcb_atom_t Type = 0;
   std::string Bytes;
-  if (!Read(Type, Bytes)) return {};
+  if (!Read(Type, Bytes)) return std::nullopt;
   if (Type == FClipAtoms.Incr) {
     Bytes.clear();
     Type = 0;
@@ -1268,37 +1274,41 @@ std::string TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
             return (E->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && N->window == FClipWindow &&
                    N->atom == FSelProperty && N->state == XCB_PROPERTY_NEW_VALUE;
           },
-          kSelectionWaitMs);
-      if (!P) return {};  // the sender stopped halfway
+          kSelectionWaitMs, true);
+      if (!P) return std::nullopt;  // the sender stopped halfway
       std::free(P);
       xcb_atom_t PieceType = 0;
       std::string Piece;
-      if (!Read(PieceType, Piece)) return {};
+      if (!Read(PieceType, Piece)) return std::nullopt;
       if (Piece.empty()) break;
       Type = PieceType;
       Bytes += Piece;
     }
   }
   std::string Text;
-  if (!ClipDecode(FClipAtoms, Type, Bytes, Text)) Refused = true;
+  if (!ClipDecode(FClipAtoms, Type, Bytes, Text)) {
+    Refused = true;
+    return std::nullopt;
+  }
   return Text;
 }
 
-std::string TXcbBackend::ClipboardText() {
+std::optional<std::string> TXcbBackend::ClipboardText() {
   if (FClipOwned) return FClipText;
   auto Cookie = xcb_get_selection_owner(FConn, FClipboard);
   xcb_get_selection_owner_reply_t* R = xcb_get_selection_owner_reply(FConn, Cookie, nullptr);
   CheckConnection();
   const xcb_window_t Owner = R ? R->owner : XCB_NONE;
   std::free(R);
-  if (Owner == XCB_NONE) return {};
+  if (Owner == XCB_NONE) return std::string();  // nobody holds a clipboard: it is empty
   EnsureClipWindow();
-  // UTF-8 first; owners of the old kind only know STRING.
+  // UTF-8 first; owners of the old kind only know STRING. An owner with neither, or one that
+  // does not answer or stops halfway, leaves the text unread: nullopt, not an empty text.
   const xcb_atom_t Targets[] = {FClipAtoms.Utf8String, XCB_ATOM_STRING};
   for (xcb_atom_t Target : Targets) {
     bool Refused = false;
-    std::string Text = ReadSelection(Target, Refused);
-    if (!Refused) return Text;
+    std::optional<std::string> Text = ReadSelection(Target, Refused);
+    if (Text || !Refused) return Text;
   }
-  return {};
+  return std::nullopt;
 }

@@ -16,11 +16,13 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,6 +61,7 @@ class TXcbBackend : public IBackend {
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
   void Wake() override;
+  void WakeFromSignal(int Signal) noexcept override;
 
   uint64_t TickCount() override;
   void Sleep(uint32_t Ms) override;
@@ -66,7 +69,7 @@ class TXcbBackend : public IBackend {
 
   TRect ScreenBounds() override;
   int32_t DeviceScale() override { return FScale; }
-  std::string ClipboardText() override;
+  std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
  private:
@@ -120,8 +123,10 @@ class TXcbBackend : public IBackend {
   void LoadCompose();
   void TakeSignals();
   // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
-  // nullptr when the time ran out. The caller frees the event.
-  xcb_generic_event_t* WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match, int32_t TimeoutMs);
+  // nullptr when the time ran out. The caller frees the event. A wait for a clipboard transfer
+  // (Transfer) also gives up once a termination signal came: the program is ending.
+  xcb_generic_event_t* WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match, int32_t TimeoutMs,
+                               bool Transfer = false);
   bool WaitReadable(int32_t TimeoutMs);
 
   xcb_cursor_t CursorFor(int16_t Cursor);
@@ -132,7 +137,9 @@ class TXcbBackend : public IBackend {
   void HandleSelectionRequest(const xcb_selection_request_event_t* Ev);
   bool ServeTarget(xcb_window_t Requestor, xcb_atom_t Property, xcb_atom_t Target);
   void HandleIncrProperty(const xcb_property_notify_event_t* Ev);
-  std::string ReadSelection(xcb_atom_t Target, bool& Refused);
+  // The owner's text as Target; nullopt when it did not arrive. Refused: the owner has no such
+  // form of it, or sent a type that is not text, so another target may still be asked for.
+  std::optional<std::string> ReadSelection(xcb_atom_t Target, bool& Refused);
 
   xcb_connection_t* FConn = nullptr;
   std::string FDisplayName;
@@ -158,6 +165,7 @@ class TXcbBackend : public IBackend {
   TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
   std::deque<TBackendEvent> FPending;
   int FWakeFd = -1;
+  volatile sig_atomic_t FTerminating = 0;  // set by WakeFromSignal
   uint8_t FButtons = 0;
   uint32_t FLastTime = 0;         // server time of the last input event
   uint64_t FStartMs = 0;

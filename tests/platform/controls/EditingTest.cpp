@@ -317,6 +317,48 @@ TEST_F(EditsTest, ContextMenuPastesPastTheKeyFilterAndEscapeCloses) {
   EXPECT_EQ(H->ClipboardText(), "ab!?");
 }
 
+// A clipboard that could not be read never replaces the selection with nothing: the text and
+// the selection stay and the bell rings, by every way of pasting. An empty one pastes nothing.
+TEST_F(EditsTest, UnreadableOrEmptyClipboardLeavesTheSelection) {
+  TMemo* M = Add(10, 10, 200, 80);
+  ShowAndFocus(M);
+  enum TClip { Unreadable, Empty, Text };
+  enum TWay { ShiftInsert, CtrlV, Menu };
+  struct TCase {
+    TClip Clip;
+    TWay Way;
+    const char* After;
+    int32_t Beeps;
+  };
+  const TCase Cases[] = {
+      {Unreadable, ShiftInsert, "abc", 1}, {Unreadable, CtrlV, "abc", 1}, {Unreadable, Menu, "abc", 1},
+      {Empty, ShiftInsert, "abc", 0},      {Empty, CtrlV, "abc", 0},
+      {Text, ShiftInsert, "aXYc", 0},      {Text, CtrlV, "aXYc", 0},      {Text, Menu, "aXYc", 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "clipboard " << C.Clip << ", way " << C.Way);
+    M->SetText("abc");
+    M->SetSelStart(1);
+    M->SetSelLength(1);
+    M->ClearUndo();
+    H->SetClipboardText(C.Clip == Text ? "XY" : "");
+    if (C.Clip == Unreadable) H->SetClipboardUnreadable();
+    const int32_t Beeps = H->BeepCount();
+    if (C.Way == ShiftInsert) H->Key(VK_INSERT, kShift);
+    if (C.Way == CtrlV) H->Key('V', kCtrl);
+    if (C.Way == Menu) {
+      H->Click(M, mbRight, {20, 10});
+      for (int I = 0; I < 3; ++I) H->Key(VK_DOWN);  // Cut, Copy, Paste (nothing to undo)
+      H->Key(VK_RETURN);
+    }
+    H->RunUntilIdle();
+    EXPECT_EQ(M->Text(), C.After);
+    EXPECT_EQ(M->SelLength(), C.Clip == Text ? 0 : 1);
+    EXPECT_EQ(H->BeepCount() - Beeps, C.Beeps);
+    EXPECT_EQ(Application->ModalLevel(), 0);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lines.
 

@@ -194,3 +194,114 @@ TEST_F(Modal, TerminateEndsNestedModalLoopsWithCancel) {
   EXPECT_EQ(DialogKeys, "");
   EXPECT_FALSE(H->QueueEmpty());
 }
+
+TEST_F(Modal, PressOnADisabledFormGoesToTheInnermostModalFormsHookOnly) {
+  TForm* D = MakeDialog();
+  int MainClicks = 0, Presses = 0;
+  Opener->OnClick = [&](TObject*) { ++MainClicks; };
+  D->OnPressOutside = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, D);
+    ++Presses;
+  };
+  const TPoint OnMain = Opener->ClientToScreen({Opener->Width() / 2, Opener->Height() / 2});
+  // Moves and releases over the main form, and presses on the dialog itself, are not outside.
+  H->MouseMove(OnMain);
+  H->MouseUp(OnMain);
+  H->Click(D);
+  H->Call([&] { EXPECT_EQ(Presses, 0); });
+  // A press on the disabled main form: the hook hears it, the button under it does not.
+  H->Click(OnMain);
+  H->Call([&] {
+    EXPECT_EQ(Presses, 1);
+    EXPECT_EQ(MainClicks, 0);
+    EXPECT_FALSE(Opener->Focused());
+  });
+  // With a message box over the dialog, the box is the innermost modal form: the dialog's hook
+  // stays silent.
+  H->Call([&] { Application->MessageBox("Over the dialog", "Box"); });
+  H->Call([&] { ASSERT_NE(Box(), nullptr); });
+  H->Click(OnMain);
+  H->Click(D);
+  H->Key(VK_RETURN);  // closes the box
+  // A hook that ends the loop: the release that follows lands on the enabled main form and
+  // clicks nothing, since its press went nowhere.
+  H->Call([&] {
+    EXPECT_EQ(Presses, 1);
+    D->OnPressOutside = [&](TObject*) { D->SetModalResult(mrCancel); };
+  });
+  H->MouseDown(OnMain);
+  H->MouseUp(OnMain);
+  EXPECT_EQ(D->ShowModal(), mrCancel);
+  H->RunUntilIdle();
+  EXPECT_EQ(MainClicks, 0);
+  EXPECT_EQ(Presses, 1);
+}
+
+// The message box stays on the screen whatever the text: lines wrap at word boundaries, a word too
+// wide for a line is broken, and a text too tall is cut in the middle, keeping its beginning and
+// its end (what a message says of a quoted text). Every line that is kept shows. At a device scale
+// the box fits the same screen of logical pixels.
+TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
+  const std::string Digits(4935, '7');
+  std::string Words;
+  while (Words.size() < 2000) Words += "value ";
+  struct TCase {
+    const char* Name;
+    int32_t ScreenW, ScreenH;  // logical
+    std::string Text;
+    enum { Whole, Cut, Either } Shows;  // the whole text, or its two ends around an ellipsis
+    int32_t MinLines;
+    int32_t Scale = 1;
+  };
+  const TCase Cases[] = {
+      {"short", 1024, 768, "Floating point division by zero", TCase::Whole, 1},
+      {"many words", 1024, 768, Words, TCase::Whole, 10},
+      {"many words, small screen", 320, 240, Words, TCase::Cut, 5},
+      // Whether all of it fits depends on the width of the face's digits.
+      {"one long word", 1024, 768, "'" + Digits + "' is not a valid floating point value", TCase::Either, 20},
+      {"one long word, small screen", 320, 240, "'" + Digits + "' is not a valid floating point value", TCase::Cut, 5},
+      {"many words, small screen at scale 2", 320, 240, Words, TCase::Cut, 5, 2},
+      {"one long word at scale 2", 1024, 768, "'" + Digits + "' is not a valid floating point value", TCase::Either, 20, 2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    THeadless& H = THeadless::Install(C.ScreenW * C.Scale, C.ScreenH * C.Scale, C.Scale);
+    H.Call([&] {
+      TCustomForm* Box = Application->ActiveForm();
+      ASSERT_TRUE(Box && Box->Name() == "MessageBox");
+      auto* L = static_cast<TControl*>(Box->FindComponent("Message"));
+      auto* B = static_cast<TControl*>(Box->FindComponent("OK"));
+      EXPECT_GE(Box->Left(), 0);
+      EXPECT_GE(Box->Top(), 0);
+      EXPECT_LE(Box->Left() + Box->Width(), C.ScreenW);
+      EXPECT_LE(Box->Top() + Box->Height(), C.ScreenH);
+      EXPECT_LE(L->Left() + L->Width(), Box->ClientWidth() - L->Left());
+      EXPECT_LT(L->Top() + L->Height(), B->Top());
+      const std::string& Shown = L->Caption();
+      const bool Cut = Shown.find('\x85') != std::string::npos;
+      if (C.Shows != TCase::Either) {
+        EXPECT_EQ(Cut, C.Shows == TCase::Cut);
+      }
+      if (!Cut) {
+        EXPECT_EQ(Shown, C.Text);
+      } else {
+        EXPECT_EQ(Shown.substr(0, 8), C.Text.substr(0, 8));
+        EXPECT_EQ(Shown.substr(Shown.size() - 12), C.Text.substr(C.Text.size() - 12));
+      }
+      TCanvas& Cv = L->Canvas();
+      Cv.Font().Assign(L->Font());
+      const int32_t LineH = Cv.TextHeight("Ag");
+      EXPECT_GE(L->Height() / LineH, C.MinLines);
+      // Ink in the last line's rows: nothing cut off at the bottom.
+      bool Ink = false;
+      for (int32_t Y = L->Top() + L->Height() - LineH; Y < L->Top() + L->Height(); ++Y)
+        for (int32_t X = L->Left(); X < L->Left() + L->Width() && !Ink; ++X)
+          Ink = (H.FormPixel(Box, X * C.Scale, Y * C.Scale) & 0x808080) == 0;  // dark in every channel
+      EXPECT_TRUE(Ink);
+    });
+    H.Key(VK_RETURN);
+    Application->MessageBox(C.Text, "ZelCalcDemo");
+    EXPECT_EQ(Application->ModalLevel(), 0);
+  }
+  Application->Reset();
+}

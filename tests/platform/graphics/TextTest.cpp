@@ -250,9 +250,19 @@ TEST_F(TextTest, LineBreaksAndWordBreak) {
   TRect R = Rect(0, 0, Narrow, 60);
   DrawText(C, "one two three", R, DT_WORDBREAK | DT_CALCRECT);
   EXPECT_EQ(R.Width(), C.TextWidth("three"));
-  // A word longer than the rectangle keeps its line.
+  // A word longer than the rectangle keeps its line; with DT_EDITCONTROL it is broken between
+  // characters (digits are all one width), and every line stays inside the width.
   R = Rect(0, 0, 5, 60);
   EXPECT_EQ(DrawText(C, "wide word", R, DT_WORDBREAK | DT_CALCRECT), 2 * LH);
+  const int PerLine = Narrow / C.TextWidth("0");
+  for (const char* Text : {"00000000000000000000", "ab 00000000000000000000 cd"}) {
+    R = Rect(0, 0, Narrow, 60);
+    const int Lines = (20 + PerLine - 1) / PerLine + (Text[0] == 'a' ? 2 : 0);
+    EXPECT_EQ(DrawText(C, Text, R, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), Lines * LH) << Text;
+    EXPECT_LE(R.Width(), Narrow) << Text;
+  }
+  R = Rect(0, 0, 1, 60);  // narrower than any character: one a line
+  EXPECT_EQ(DrawText(C, "000", R, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), 3 * LH);
   // DT_CALCRECT draws nothing.
   EXPECT_TRUE(Ink(B).IsEmpty());
 }

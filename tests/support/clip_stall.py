@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""clip_stall.py MODE: owns the CLIPBOARD on $DISPLAY and never delivers its text, so a
+requestor's transfer fails. MODE silent: a request gets no answer at all. MODE halfway: the
+answer announces a transfer in pieces (INCR), the first piece follows, the rest never does.
+Prints "owner" once it owns the clipboard, "asked TARGET" for every request and "lost" when
+another client takes the clipboard; runs until killed."""
+import ctypes
+import ctypes.util
+import sys
+import time
+
+mode = sys.argv[1] if len(sys.argv) > 1 else ""
+if mode not in ("silent", "halfway"):
+    sys.exit("usage: clip_stall.py silent|halfway")
+
+x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+c_ulong, c_long, c_int, c_void_p = ctypes.c_ulong, ctypes.c_long, ctypes.c_int, ctypes.c_void_p
+x.XOpenDisplay.restype = c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = c_ulong
+x.XDefaultRootWindow.argtypes = [c_void_p]
+x.XCreateSimpleWindow.restype = c_ulong
+x.XCreateSimpleWindow.argtypes = [c_void_p, c_ulong, c_int, c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, c_ulong, c_ulong]
+x.XInternAtom.restype = c_ulong
+x.XInternAtom.argtypes = [c_void_p, ctypes.c_char_p, c_int]
+x.XGetAtomName.restype = ctypes.c_char_p
+x.XGetAtomName.argtypes = [c_void_p, c_ulong]
+x.XSetSelectionOwner.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong]
+x.XGetSelectionOwner.restype = c_ulong
+x.XGetSelectionOwner.argtypes = [c_void_p, c_ulong]
+x.XChangeProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong, c_int, c_int, c_void_p, c_int]
+x.XSelectInput.argtypes = [c_void_p, c_ulong, c_long]
+x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
+x.XNextEvent.argtypes = [c_void_p, c_void_p]
+x.XPending.argtypes = [c_void_p]
+x.XFlush.argtypes = [c_void_p]
+
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("clip_stall.py: cannot open the display")
+atom = lambda n: x.XInternAtom(d, n.encode(), 0)
+clipboard, incr = atom("CLIPBOARD"), atom("INCR")
+win = x.XCreateSimpleWindow(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
+x.XSetSelectionOwner(d, clipboard, win, 0)
+if x.XGetSelectionOwner(d, clipboard) != win:
+    sys.exit("clip_stall.py: could not take the clipboard")
+print("owner", flush=True)
+
+SELECTION_CLEAR, SELECTION_REQUEST, SELECTION_NOTIFY, PROPERTY_NOTIFY, PROPERTY_DELETE = 29, 30, 31, 28, 1
+PROPERTY_CHANGE_MASK = 1 << 22
+waiting = {}  # (requestor, property) -> pieces still to write after the next delete
+event = (c_long * 24)()
+while True:
+    if not x.XPending(d):
+        time.sleep(0.01)
+        continue
+    x.XNextEvent(d, event)
+    kind = ctypes.cast(event, ctypes.POINTER(c_int))[0]
+    if kind == SELECTION_CLEAR:
+        print("lost", flush=True)
+    elif kind == SELECTION_REQUEST:
+        # owner, requestor, selection, target, property, time
+        requestor, selection, target, prop, when = event[5], event[6], event[7], event[8], event[9]
+        print("asked", x.XGetAtomName(d, target).decode(), flush=True)
+        if mode == "silent":
+            continue
+        prop = prop or target
+        x.XSelectInput(d, requestor, PROPERTY_CHANGE_MASK)
+        size = (c_long * 1)(1 << 20)
+        x.XChangeProperty(d, requestor, prop, incr, 32, 0, size, 1)
+        waiting[(requestor, prop)] = 1
+        notify = (c_long * 24)()
+        ctypes.cast(notify, ctypes.POINTER(c_int))[0] = SELECTION_NOTIFY
+        notify[4], notify[5], notify[6], notify[7], notify[8] = requestor, selection, target, prop, when
+        x.XSendEvent(d, requestor, 0, 0, notify)
+        x.XFlush(d)
+    elif kind == PROPERTY_NOTIFY:
+        # window, atom, time, state
+        key = (event[4], event[5])
+        if ctypes.cast(ctypes.byref(event, 7 * 8), ctypes.POINTER(c_int))[0] != PROPERTY_DELETE:
+            continue
+        if waiting.get(key):
+            waiting[key] -= 1
+            piece = b"7" * 4096
+            x.XChangeProperty(d, key[0], key[1], atom("UTF8_STRING"), 8, 0, piece, len(piece))
+            x.XFlush(d)
