@@ -5,12 +5,22 @@
 #include "platform/graphics/TextLayout.h"
 
 // The editor's metrics and layout: rows, the caret and the hit test, scrolling. Character widths
-// come from the font once per font (8-bit text: a table of 256 advances), so laying out or
-// measuring a line is a sum over its bytes.
+// come from the font once per font and character (8-bit text: a table of 256 advances, each
+// filled when the character is first met), so laying out or measuring a line is a sum over its
+// bytes.
 
 void TCustomEdit::EnsureMetrics() {
   if (FMetricsValid) return;
-  if (!FMeasure) FMeasure = std::make_unique<TBitmap>(1, 1);
+  if (FMeasure) {
+    // A change of colour alone (a calculator edit showing its sign) keeps every width.
+    const TFont& M = FMeasure->Canvas().Font();
+    if (M.Name() == Font().Name() && M.Height() == Font().Height() && M.Style().Bits == Font().Style().Bits) {
+      FMetricsValid = true;
+      return;
+    }
+  } else {
+    FMeasure = std::make_unique<TBitmap>(1, 1);
+  }
   TCanvas& C = FMeasure->Canvas();
   C.Font().Assign(Font());
   FWidths.fill(-1);

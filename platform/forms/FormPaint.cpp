@@ -9,6 +9,9 @@
 #include "platform/forms/FormList.h"
 
 void TCustomForm::ResizeBuffer() {
+  // A form without a window draws nothing: its buffer takes its size when the window is made,
+  // not at every step of a constructor setting the bounds.
+  if (!FWindow) return;
   int32_t W = std::max(0, ClientWidth()), H = std::max(0, ClientHeight());
   if (FBuffer.Width() == W && FBuffer.Height() == H && FBuffer.Scale() == DeviceScale()) return;
   FBuffer.SetScale(DeviceScale());

@@ -272,6 +272,7 @@ constexpr long long MaxShownDigits = 18;
 // Splits a mask into at most three sections at the ';' outside quotes.
 std::vector<std::string_view> SplitSections(std::string_view Format) {
   std::vector<std::string_view> sections;
+  sections.reserve(3);
   size_t begin = 0;
   for (size_t i = 0; i < Format.size() && sections.size() < 3; ++i) {
     const char c = Format[i];
@@ -307,6 +308,7 @@ struct TSectionLayout {
 TSectionLayout ParseSection(std::string_view Section) {
   TSectionLayout l;
   std::vector<TToken>& tokens = l.Tokens;
+  tokens.reserve(Section.size());  // at most one token a character
   for (size_t i = 0; i < Section.size(); ++i) {
     const char c = Section[i];
     if (c == '"' || c == '\'') {
@@ -510,9 +512,23 @@ long double RoundToFormat(const std::string& Format, long double Value) {
 }
 
 bool FormatGroupsDigits(const std::string& Format) {
+  // Each section read as ParseSection reads it, without its tokens: quoted text is literal, a ','
+  // asks for groups, and a section in scientific notation never groups (everything after its
+  // exponent is literal).
   for (const std::string_view section : SplitSections(Format)) {
-    const TSectionLayout l = ParseSection(section);
-    if (l.Thousands && !l.Scientific) return true;
+    bool thousands = false, scientific = false;
+    for (size_t i = 0; i < section.size() && !scientific; ++i) {
+      const char c = section[i];
+      if (c == '"' || c == '\'') {
+        const size_t close = section.find(c, i + 1);
+        i = close == std::string_view::npos ? section.size() : close;
+      } else if (c == ',') {
+        thousands = true;
+      } else if ((c == 'E' || c == 'e') && i + 1 < section.size() && (section[i + 1] == '+' || section[i + 1] == '-')) {
+        scientific = true;
+      }
+    }
+    if (thousands && !scientific) return true;
   }
   return false;
 }

@@ -19,10 +19,11 @@ done
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# Checks that the program, started by start_app, ended at once with status 1 and one line on
-# stderr that matches $2 (extended regex), without a window; $1 says which case.
+# Checks that the program, started by start_app, ended with status 1 and one line on stderr that
+# matches $2 (extended regex), without a window; $1 says which case. The program must end within
+# ${3:-5} seconds (a bound: one that runs on an invisible driver never ends).
 check_refused() {
-  wait_app_exit 5
+  wait_app_exit "${3:-5}"
   check_eq "$1: exit status" 1 "$exit_status"
   grep -v "Sanitizer\|^==" "$out/demo.err" >"$out/demo.lines"
   check_eq "$1: one line on stderr" 1 "$(wc -l <"$out/demo.lines")"
@@ -33,14 +34,18 @@ check_refused() {
 case "$scenario" in
 nodisplay)
   # No display at all, and a display no server answers: one line that names it and how to get one,
-  # never a run on an invisible driver. (The wait is only a bound: a hang ends as a failure.)
+  # within a second, never a run on an invisible driver. Each on the backend ZC_BACKEND names and
+  # on the one the program chooses itself.
   absent=$(absent_display) || { fail "no free display number"; exit 1; }
-  ( unset DISPLAY; exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
-  app_pid=$!
-  check_refused "no DISPLAY" "DISPLAY.*make run|make run.*DISPLAY"
-  DISPLAY=$absent "$program" >"$out/demo.out" 2>"$out/demo.err" &
-  app_pid=$!
-  check_refused "DISPLAY=$absent" "'?$absent'?.*make run"
+  for choice in "${ZC_BACKEND:-}" ""; do
+    label=${choice:-own choice}
+    ( unset DISPLAY; ZC_BACKEND=$choice exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
+    app_pid=$!
+    check_refused "no DISPLAY ($label)" "DISPLAY.*make run" 1
+    ( ZC_BACKEND=$choice DISPLAY=$absent exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
+    app_pid=$!
+    check_refused "DISPLAY=$absent ($label)" "\"$absent\".*make run" 1
+  done
   exit $((failures > 0))
   ;;
 depth8)

@@ -44,11 +44,11 @@ bool Exists(const std::string& Path) {
 std::string NoDisplayMessage() {
   std::string What;
   if (IsSet("DISPLAY"))
-    What = std::string("cannot open the X display '") + std::getenv("DISPLAY") + "'";
+    What = std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\"";
   else if (IsSet("WAYLAND_DISPLAY"))
-    What = std::string("cannot open the Wayland display '") + std::getenv("WAYLAND_DISPLAY") + "'";
+    What = std::string("cannot open the Wayland display \"") + std::getenv("WAYLAND_DISPLAY") + "\"";
   else
-    What = "no display to open: DISPLAY is not set";
+    What = "no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set";
   return What;
 }
 
@@ -113,7 +113,7 @@ TSdlBackend::TSdlBackend() {
       (Mode.format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(Mode.format) ||
        SDL_BITSPERPIXEL(Mode.format) < 15)) {
     std::string Where = "the display";
-    if (IsSet("DISPLAY")) Where = std::string("the X display '") + std::getenv("DISPLAY") + "'";
+    if (IsSet("DISPLAY")) Where = std::string("the X display \"") + std::getenv("DISPLAY") + "\"";
     const int Depth = std::string_view(SDL_GetCurrentVideoDriver()) == "x11" ? SdlX11ScreenDepth() : 0;
     const std::string What = Depth ? "a depth of " + std::to_string(Depth) + " bits"
                                    : std::string("pixel format ") + SDL_GetPixelFormatName(Mode.format);

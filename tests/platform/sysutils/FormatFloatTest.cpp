@@ -265,6 +265,9 @@ TEST(FormatGroupsDigits, AThousandsCommaInAnySectionOutsideScientificNotation) {
       {"0.00;;#,##0", true},    {"0.00;(0.00)", false}, {"#,##0.00E+00", false},
       {"'#,##0'0", false},      {"\"1,2\"0", false},    {"", false},
       {"0;0;0;#,##0", false},   // a fourth section is ignored
+      {"0.0E+0,0", false},      // after the exponent everything is literal
+      {"#,#E0", true},          // an E without a sign is a literal
+      {"0.00;'(,", false},      // a quote left open runs to the end
   };
   for (const auto& [format, groups] : cases) EXPECT_EQ(FormatGroupsDigits(format), groups) << format;
 }
