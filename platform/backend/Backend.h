@@ -1,6 +1,6 @@
 // The window system behind the framework: native windows for forms, neutral input events, time,
 // sound, screen, clipboard and the mouse cursor. The core knows only this interface; Headless
-// (tests) and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
+// (tests), XCB and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
 // first form is created.
 //
 // Pixels. Everything that crosses this interface is in device pixels: window positions and
@@ -8,7 +8,8 @@
 // presented from it. The backend reports the desktop's integer DeviceScale S; the forms keep
 // every layout in 96-dpi logical pixels and convert at this boundary (a logical pixel is S x S
 // device pixels, device coordinates divide down to the logical pixel they fall in). So a
-// backend never scales anything itself beyond reporting S, and at S = 1 the two are the same.
+// backend scales nothing itself beyond reporting S and counting the frame of a framed form
+// (kFrameWidth, kCaptionHeight) at S; at S = 1 the two are the same.
 #pragma once
 
 #include <cstdint>
