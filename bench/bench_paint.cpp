@@ -139,22 +139,23 @@ void MemsetLarge(benchmark::State& State) {
 }
 BENCHMARK(MemsetLarge)->Unit(benchmark::kMillisecond);
 
-// The calculator of the tests' scene on the screen.
+// The calculator of the tests' scene on a 1024 x 768 logical screen at device scale Scale.
 struct TCalcScene : TCalcFormScene {
   TBenchBackend& Backend;
-  TCalcScene()
-      : TCalcFormScene(std::make_unique<TBenchBackend>(1024, 768)), Backend(static_cast<TBenchBackend&>(*H)) {
+  explicit TCalcScene(int32_t Scale = 1)
+      : TCalcFormScene(std::make_unique<TBenchBackend>(1024 * Scale, 768 * Scale, Scale)),
+        Backend(static_cast<TBenchBackend&>(*H)) {
     Form->Show();
     H->RunUntilIdle();
-    SaveScene(*H, "calc_form");
+    SaveScene(*H, Scale == 1 ? "calc_form" : "calc_form_scale2");
   }
 };
 
 // ---- Painting.
 // The whole form invalidated and painted, then presented.
-template <typename TScene>
-void FullRepaint(benchmark::State& State) {
-  TScene S;
+template <typename TScene, typename... TArgs>
+void FullRepaint(benchmark::State& State, TArgs... Args) {
+  TScene S(Args...);
   TCounters C(State, S.Backend);
   for (auto _ : State) {
     S.Form->Invalidate();
@@ -165,6 +166,10 @@ void FullRepaint(benchmark::State& State) {
 
 void CalcFormFullRepaint(benchmark::State& State) { FullRepaint<TCalcScene>(State); }
 BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same at device scale 2: four times the pixels, text from the font at twice the size.
+void CalcFormFullRepaintScale2(benchmark::State& State) { FullRepaint<TCalcScene>(State, 2); }
+BENCHMARK(CalcFormFullRepaintScale2)->Unit(benchmark::kMicrosecond);
 
 // One key drawn sunken, at once, then presented.
 void CalcKeySunkenRedraw(benchmark::State& State) {

@@ -28,6 +28,7 @@ class TNullBackend : public IBackend {
   void Sleep(uint32_t) override {}
   void Beep(uint32_t) override {}
   TRect ScreenBounds() override { return Rect(0, 0, 1024, 768); }
+  int32_t DeviceScale() override { return 1; }
   std::optional<std::string> ClipboardText() override { return FClip; }
   void SetClipboardText(const std::string& T) override { FClip = T; }
 

@@ -1,7 +1,15 @@
 // The window system behind the framework: native windows for forms, neutral input events, time,
 // sound, screen, clipboard and the mouse cursor. The core knows only this interface; Headless
-// (tests) and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
+// (tests), XCB and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
 // first form is created.
+//
+// Pixels. Everything that crosses this interface is in device pixels: window positions and
+// sizes, client origins, the screen, mouse coordinates, the back buffer and the rectangles
+// presented from it. The backend reports the desktop's integer DeviceScale S; the forms keep
+// every layout in 96-dpi logical pixels and convert at this boundary (a logical pixel is S x S
+// device pixels, device coordinates divide down to the logical pixel they fall in). So a
+// backend scales nothing itself beyond reporting S and counting the frame of a framed form
+// (kFrameWidth, kCaptionHeight) at S; at S = 1 the two are the same.
 #pragma once
 
 #include <cstdint>
@@ -109,7 +117,7 @@ struct TWindowParams {
   TWindowId Owner = 0;                      // transient-for (modal forms over their owner)
 };
 
-// Frame of a framed window at 96 dpi: 4 pixels on each side and a 19-pixel caption.
+// Frame of a framed window at 96 dpi: 4 logical pixels on each side and a 19-pixel caption.
 constexpr int32_t kFrameWidth = 4, kCaptionHeight = 19;
 
 class IBackend {
@@ -147,6 +155,8 @@ class IBackend {
   virtual void Beep(uint32_t Type) = 0;
 
   virtual TRect ScreenBounds() = 0;  // primary display
+  // Device pixels per logical pixel in each direction, at least 1; fixed for the backend's life.
+  virtual int32_t DeviceScale() = 0;
   // The clipboard's text; "" when it holds none; nullopt when it could not be read (the transfer
   // failed, timed out, or came in a form this backend cannot read), so that a paste can refuse
   // instead of pasting nothing.

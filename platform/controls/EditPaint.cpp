@@ -61,13 +61,8 @@ void TCustomEdit::Paint() {
   if (FCaretOn && Focused()) {
     // The caret inverts what is under it, so it shows on text, background and selection alike.
     TRect CR = CaretRect();
-    for (int32_t CY = CR.Top; CY < CR.Bottom; ++CY)
-      for (int32_t CX = CR.Left; CX < CR.Right; ++CX) {
-        const int32_t SX = CX + B + O.X, SY = CY + B + O.Y;
-        if (!Clip.Contains({SX, SY})) continue;
-        const TColor P = C.Pixels(CX + B, CY + B);
-        if (P >= 0) C.SetPixels(CX + B, CY + B, P ^ 0xFFFFFF);
-      }
+    OffsetRect(CR, B, B);
+    C.InvertRect(CR);
   }
 }
 

@@ -56,7 +56,7 @@ TCanvas& TControl::Canvas() {
   TSurface S = T ? T->BackBuffer() : TSurface{};
   const TSurface& Cur = C.Target();
   if (Cur.Pixels != S.Pixels || Cur.Under != S.Under || Cur.Width != S.Width || Cur.Height != S.Height ||
-      Cur.Stride != S.Stride)
+      Cur.Stride != S.Stride || Cur.Scale != S.Scale)
     C.SetTarget(S);
   if (!T) {
     C.SetClipRect({});

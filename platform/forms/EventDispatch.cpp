@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
 void TApplication::DispatchEvent(const TBackendEvent& E) {
@@ -78,13 +79,15 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       }
       return;
     case TBackendEventType::Moved:
-      if (F) F->WindowMoved(E.X, E.Y);
+      if (F) F->WindowMoved(ToLogical(E.X, DeviceScale()), ToLogical(E.Y, DeviceScale()));
       return;
-    case TBackendEventType::Resized:
-      if (F && (E.X != F->ClientWidth() || E.Y != F->ClientHeight())) {
-        F->SetBounds(F->Left(), F->Top(), E.X + F->Width() - F->ClientWidth(), E.Y + F->Height() - F->ClientHeight());
+    case TBackendEventType::Resized: {
+      const int32_t W = ToLogical(E.X, DeviceScale()), H = ToLogical(E.Y, DeviceScale());
+      if (F && (W != F->ClientWidth() || H != F->ClientHeight())) {
+        F->SetBounds(F->Left(), F->Top(), W + F->Width() - F->ClientWidth(), H + F->Height() - F->ClientHeight());
       }
       return;
+    }
     case TBackendEventType::Expose:
       if (F) {
         F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));
@@ -98,7 +101,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
 
 void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
   TObjectGuard GF(F);
-  TPoint P{E.X, E.Y};
+  TPoint P = ToLogical(TPoint{E.X, E.Y}, DeviceScale());
   // The control under the pointer: descend through windowed children.
   TControl* Hit = F;
   TWinControl* W = F;

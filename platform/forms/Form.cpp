@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
 std::vector<TCustomForm*>& AllForms() {
@@ -48,7 +49,10 @@ void TCustomForm::WndProc(TMessage& M) {
       return;
     case WM_WINDOWPOSCHANGED:
       ResizeBuffer();
-      if (FWindow) Backend().SetWindowBounds(FWindow, FLeft, FTop, ClientWidth(), ClientHeight());
+      if (FWindow) {
+        const int32_t S = DeviceScale();
+        Backend().SetWindowBounds(FWindow, FLeft * S, FTop * S, ClientWidth() * S, ClientHeight() * S);
+      }
       break;
     case WM_CLOSE:
       Close();
@@ -99,7 +103,7 @@ void TCustomForm::WindowMoved(int32_t ClientX, int32_t ClientY) {
 }
 
 TPoint TCustomForm::ClientOrigin() const {
-  if (FWindow) return Backend().ClientOrigin(FWindow);
+  if (FWindow) return ToLogical(Backend().ClientOrigin(FWindow), DeviceScale());
   TRect A = ClientArea();
   return {FLeft + A.Left, FTop + A.Top};
 }
@@ -118,10 +122,11 @@ void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   TWindowParams P;
-  P.Left = FLeft;
-  P.Top = FTop;
-  P.ClientWidth = ClientWidth();
-  P.ClientHeight = ClientHeight();
+  const int32_t S = DeviceScale();
+  P.Left = FLeft * S;
+  P.Top = FTop * S;
+  P.ClientWidth = ClientWidth() * S;
+  P.ClientHeight = ClientHeight() * S;
   P.Borderless = FFormBorderStyle == TFormBorderStyle::bsNone;
   P.Title = FText;
   FWindow = Backend().CreateWindow(P);
@@ -155,7 +160,7 @@ void TCustomForm::SetVisible(bool V) {
   TObjectGuard G(this);
   if (V) {
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
-      TRect S = Backend().ScreenBounds();
+      TRect S = LogicalScreen();
       SetBounds(S.Left + (S.Width() - FWidth) / 2, S.Top + (S.Height() - FHeight) / 2, FWidth, FHeight);
     } else if ((FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) && Application &&
                Application->MainForm() && Application->MainForm() != this) {

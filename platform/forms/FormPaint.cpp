@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
 void TCustomForm::ResizeBuffer() {
@@ -12,7 +13,8 @@ void TCustomForm::ResizeBuffer() {
   // not at every step of a constructor setting the bounds.
   if (!FWindow) return;
   int32_t W = std::max(0, ClientWidth()), H = std::max(0, ClientHeight());
-  if (FBuffer.Width() == W && FBuffer.Height() == H) return;
+  if (FBuffer.Width() == W && FBuffer.Height() == H && FBuffer.Scale() == DeviceScale()) return;
+  FBuffer.SetScale(DeviceScale());
   FBuffer.SetSize(W, H);
   FInvalid.clear();
   FDrawn = {};
@@ -52,7 +54,7 @@ void TCustomForm::Present() {
   if (!FWindow || !FVisible || FDrawn.IsEmpty()) return;
   TRect R = Intersect(FDrawn, Rect(0, 0, FBuffer.Width(), FBuffer.Height()));
   FDrawn = {};
-  if (!R.IsEmpty()) Backend().Present(FWindow, FBuffer.Surface(), R);
+  if (!R.IsEmpty()) Backend().Present(FWindow, FBuffer.Surface(), ToDevice(R, FBuffer.Scale()));
 }
 
 void TCustomForm::Paint() {

@@ -256,7 +256,10 @@ class TScreen : public TComponent {
   explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
   int32_t Width() const;
   int32_t Height() const;
-  int32_t PixelsPerInch() const { return 96; }
+  // Width and Height are logical (96-dpi) pixels; the screen has DeviceScale device pixels for
+  // each, so PixelsPerInch is 96 times that.
+  int32_t PixelsPerInch() const;
+  int32_t DeviceScale() const;
   int32_t FormCount() const;
   TCustomForm* Forms(int32_t Index) const;
   TCustomForm* ActiveForm() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -65,7 +66,7 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   B->SetCancel(true);
   // The box never exceeds the screen: the text wraps within 5/8 of its width, and a text too
   // long for its height is cut in the middle.
-  const TRect S = Backend().ScreenBounds();
+  const TRect S = LogicalScreen();
   const int32_t Frame = Box->Width() - Box->ClientWidth(), FrameH = Box->Height() - Box->ClientHeight();
   const int32_t MaxTextWidth = std::max(S.Width() * 5 / 8 - Frame - 2 * kMargin, 64);
   const int32_t MaxTextHeight = std::max(S.Height() - FrameH - 2 * kMargin - B->Height() - kBelowButton, 0);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
 namespace {
@@ -102,7 +103,7 @@ class TPopupMenuForm : public TForm {
 
 int32_t RunPopupMenu(const std::vector<TPopupItem>& Items, TPoint P) {
   auto F = std::make_unique<TPopupMenuForm>(Items);
-  TRect S = Backend().ScreenBounds();
+  TRect S = LogicalScreen();
   int32_t X = std::max(S.Left, std::min(P.X, S.Right - F->Width()));
   int32_t Y = std::max(S.Top, std::min(P.Y, S.Bottom - F->Height()));
   F->SetBounds(X, Y, F->Width(), F->Height());

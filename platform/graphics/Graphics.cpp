@@ -130,28 +130,45 @@ TCanvas::TCanvas() = default;
 TCanvas::TCanvas(TSurface Target) { SetTarget(Target); }
 
 void TCanvas::SetTarget(TSurface Target) {
+  if (Target.Scale < 1) Target.Scale = 1;
   FTarget = Target;
   FOrigin = {};
-  FClip = Target.Pixels ? TRect{0, 0, Target.Width, Target.Height} : TRect{};
+  FClip = Target.Pixels ? TRect{0, 0, Target.LogicalWidth(), Target.LogicalHeight()} : TRect{};
 }
 
 void TCanvas::SetClipRect(const TRect& SurfaceRect) {
-  IntersectRect(FClip, SurfaceRect, TRect{0, 0, FTarget.Width, FTarget.Height});
+  IntersectRect(FClip, SurfaceRect, TRect{0, 0, FTarget.LogicalWidth(), FTarget.LogicalHeight()});
 }
 
 void TCanvas::Drawn(const TRect& SurfaceRect) {
   if (!SurfaceRect.IsEmpty() && OnDrawn) OnDrawn(SurfaceRect);
 }
 
+TRect TCanvas::Clipped(const TRect& R) const {
+  TRect S = R, D;
+  OffsetRect(S, FOrigin.X, FOrigin.Y);
+  if (!FTarget.Pixels || !IntersectRect(D, S, FClip)) return {};
+  return D;
+}
+
+inline void TCanvas::FillDevice(TRect D, uint32_t Pixel) {
+  // Locals only in the loop: the pixel stores could otherwise alias the members and the rectangle.
+  const int32_t K = FTarget.Scale;
+  if (K != 1) D = {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K};
+  uint32_t* const Pixels = FTarget.Pixels;
+  const size_t Stride = size_t(FTarget.Stride);
+  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
+    uint32_t* Row = Pixels + size_t(Y) * Stride;
+    std::fill(Row + D.Left, Row + D.Right, Pixel);
+  }
+  ClearUnder(FTarget, D);
+}
+
 TRect TCanvas::FillPixels(const TRect& R, uint32_t Pixel) {
   TRect S = R, D;
   OffsetRect(S, FOrigin.X, FOrigin.Y);
   if (!FTarget.Pixels || !IntersectRect(D, S, FClip)) return {};
-  for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
-    uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
-    std::fill(Row + D.Left, Row + D.Right, Pixel);
-  }
-  ClearUnder(FTarget, D);
+  FillDevice(D, Pixel);
   return D;
 }
 
@@ -209,12 +226,17 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   uint32_t Pixel = ColorToPixel(Pen.Color);
   TRect Touched{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   bool Any = false;
+  const int32_t K = FTarget.Scale;
   auto Plot = [&](int32_t X, int32_t Y) {
     int32_t SX = X + FOrigin.X, SY = Y + FOrigin.Y;
     if (!FClip.Contains({SX, SY})) return;
-    const size_t At = size_t(SY) * size_t(FTarget.Stride) + size_t(SX);
-    FTarget.Pixels[At] = Pixel;
-    if (FTarget.Under) FTarget.Under[At] = 0;
+    if (K == 1) {
+      const size_t At = size_t(SY) * size_t(FTarget.Stride) + size_t(SX);
+      FTarget.Pixels[At] = Pixel;
+      if (FTarget.Under) FTarget.Under[At] = 0;
+    } else {
+      FillDevice({SX, SY, SX + 1, SY + 1}, Pixel);
+    }
     Any = true;
     Touched.Left = std::min(Touched.Left, SX);
     Touched.Top = std::min(Touched.Top, SY);
@@ -232,27 +254,63 @@ void TCanvas::Draw(int32_t X, int32_t Y, const TBitmap& Bitmap) {
 
 void TCanvas::DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect) {
   TRect Src;
-  if (!FTarget.Pixels || !Source.Pixels || !IntersectRect(Src, SourceRect, {0, 0, Source.Width, Source.Height}))
+  const int32_t SK = std::max(Source.Scale, 1);
+  if (!FTarget.Pixels || !Source.Pixels ||
+      !IntersectRect(Src, SourceRect, {0, 0, Source.Width / SK, Source.Height / SK}))
     return;
   // Where the (clipped) source lands on the target surface.
   int32_t DX = X + FOrigin.X + (Src.Left - SourceRect.Left), DY = Y + FOrigin.Y + (Src.Top - SourceRect.Top);
   TRect Dest{DX, DY, DX + Src.Width(), DY + Src.Height()}, D;
   if (!IntersectRect(D, Dest, FClip)) return;
-  for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
-    const uint32_t* From = Source.Pixels + size_t(Src.Top + Row - DY) * size_t(Source.Stride) + (Src.Left + D.Left - DX);
-    std::copy(From, From + D.Width(), FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride) + D.Left);
+  const int32_t TK = FTarget.Scale;
+  if (SK == TK) {
+    // Same scale: device rows are copied as they are.
+    for (int32_t Row = D.Top * TK; Row < D.Bottom * TK; ++Row) {
+      const uint32_t* From = Source.Pixels + size_t((Src.Top - DY) * SK + Row) * size_t(Source.Stride) +
+                             size_t((Src.Left + D.Left - DX) * SK);
+      std::copy(From, From + D.Width() * TK, FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride) + D.Left * TK);
+    }
+  } else if (SK == 1) {
+    // A 1x source (the gradients' bands): each pixel widened to TK, the row repeated TK times.
+    for (int32_t Row = D.Top; Row < D.Bottom; ++Row) {
+      const uint32_t* From = Source.Pixels + size_t(Src.Top + Row - DY) * size_t(Source.Stride) + (Src.Left + D.Left - DX);
+      uint32_t* To = FTarget.Pixels + size_t(Row * TK) * size_t(FTarget.Stride) + D.Left * TK;
+      for (int32_t I = 0; I < D.Width(); ++I) std::fill_n(To + I * TK, TK, From[I]);
+      for (int32_t K = 1; K < TK; ++K) std::copy_n(To, D.Width() * TK, To + size_t(K) * size_t(FTarget.Stride));
+    }
+  } else {
+    // Another scale: each target device pixel takes the source device pixel it falls on.
+    const int32_t SX0 = (Src.Left - DX) * TK, SY0 = (Src.Top - DY) * TK;  // in target device units
+    for (int32_t Row = D.Top * TK; Row < D.Bottom * TK; ++Row) {
+      const uint32_t* From = Source.Pixels + size_t((SY0 + Row) * SK / TK) * size_t(Source.Stride);
+      uint32_t* To = FTarget.Pixels + size_t(Row) * size_t(FTarget.Stride);
+      for (int32_t Col = D.Left * TK; Col < D.Right * TK; ++Col) To[Col] = From[(SX0 + Col) * SK / TK];
+    }
   }
-  ClearUnder(FTarget, D);
+  ClearUnder(FTarget, {D.Left * TK, D.Top * TK, D.Right * TK, D.Bottom * TK});
   Drawn(D);
 }
 
 TColor TCanvas::Pixels(int32_t X, int32_t Y) const {
   int32_t SX = X + FOrigin.X, SY = Y + FOrigin.Y;
-  if (!FTarget.Pixels || SX < 0 || SY < 0 || SX >= FTarget.Width || SY >= FTarget.Height) return -1;
-  return PixelToColor(FTarget.Pixels[size_t(SY) * size_t(FTarget.Stride) + size_t(SX)]);
+  if (!FTarget.Pixels || SX < 0 || SY < 0 || SX >= FTarget.LogicalWidth() || SY >= FTarget.LogicalHeight()) return -1;
+  const int32_t K = FTarget.Scale;
+  return PixelToColor(FTarget.Pixels[size_t(SY * K) * size_t(FTarget.Stride) + size_t(SX * K)]);
 }
 
 void TCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) { Drawn(FillPixels({X, Y, X + 1, Y + 1}, ColorToPixel(Color))); }
+
+void TCanvas::InvertRect(const TRect& R) {
+  const TRect D = Clipped(R);
+  if (D.IsEmpty()) return;
+  const int32_t K = FTarget.Scale;
+  for (int32_t Y = D.Top * K; Y < D.Bottom * K; ++Y) {
+    uint32_t* Row = FTarget.Pixels + size_t(Y) * size_t(FTarget.Stride);
+    for (int32_t X = D.Left * K; X < D.Right * K; ++X) Row[X] ^= 0xFFFFFFu;
+  }
+  ClearUnder(FTarget, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
+  Drawn(D);
+}
 
 // ---------------------------------------------------------------------------------------------
 void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width) {
@@ -281,13 +339,23 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   W = std::max(W, 0);
   H = std::max(H, 0);
   if (W == FWidth && H == FHeight) return;
-  std::vector<uint32_t> New(size_t(W) * size_t(H), 0xFFFFFFu);
-  const int32_t CW = std::min(W, FWidth), CH = std::min(H, FHeight);
-  for (int32_t Y = 0; Y < CH; ++Y)
-    std::copy_n(FPixels.data() + size_t(Y) * size_t(FWidth), CW, New.data() + size_t(Y) * size_t(W));
+  // Rows and columns in device pixels; what both sizes hold is kept.
+  const size_t DW = size_t(W) * size_t(FScale), DH = size_t(H) * size_t(FScale), OldDW = size_t(FWidth) * size_t(FScale);
+  std::vector<uint32_t> New(DW * DH, 0xFFFFFFu);
+  const size_t CW = std::min<size_t>(DW, OldDW), CH = std::min<size_t>(DH, size_t(FHeight) * size_t(FScale));
+  for (size_t Y = 0; Y < CH; ++Y) std::copy_n(FPixels.data() + Y * OldDW, CW, New.data() + Y * DW);
   FPixels.swap(New);
   FWidth = W;
   FHeight = H;
+  ResetUnder();
+  FCanvas->SetTarget(Surface());
+}
+
+void TBitmap::SetScale(int32_t S) {
+  S = std::max(S, 1);
+  if (S == FScale) return;
+  FScale = S;
+  FPixels.assign(size_t(FWidth) * size_t(FHeight) * size_t(S) * size_t(S), 0xFFFFFFu);
   ResetUnder();
   FCanvas->SetTarget(Surface());
 }
@@ -297,6 +365,7 @@ void TBitmap::Assign(const TBitmap& Source) {
   FPixels = Source.FPixels;
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
+  FScale = Source.FScale;
   ResetUnder();
   FCanvas->SetTarget(Surface());
 }
@@ -316,7 +385,7 @@ void TBitmap::ResetUnder() {
   if (!FKeepTextBackground || FPixels.empty()) return;
   FUnder.reset(static_cast<uint64_t*>(std::calloc(FPixels.size(), sizeof(uint64_t))));
   if (!FUnder) throw std::bad_alloc();
-  FUnderSpans.assign(2 * size_t(FHeight), 0);
+  FUnderSpans.assign(2 * size_t(FHeight) * size_t(FScale), 0);
 }
 
 bool TBitmap::SaveToPNG(const std::string& FileName) const { return SaveSurfaceToPNG(Surface(), FileName); }

@@ -102,6 +102,9 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 // ---------------------------------------------------------------------------------------------
 // A block of 32-bit pixels, 0x00RRGGBB (the order SDL's RGB888 surfaces and PNG rows want).
 // A surface does not own its pixels; TBitmap and a form's back buffer do.
+// Width, Height and Stride count device pixels. Scale is how many device pixels each logical
+// pixel spans in each direction: a canvas on the surface takes logical coordinates and covers
+// Scale x Scale device pixels for each of them (text is rasterised at Scale times its size).
 struct TSurface {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
@@ -117,6 +120,9 @@ struct TSurface {
   // With Under: per row two numbers, the columns [Left, Right) outside which the row's Under
   // entries are all 0, so that clearing skips what holds no ink.
   int32_t* UnderSpans = nullptr;
+  int32_t Scale = 1;
+  int32_t LogicalWidth() const { return Width / Scale; }
+  int32_t LogicalHeight() const { return Height / Scale; }
 };
 
 // Read-only view of pixels (a const bitmap's); any TSurface reads as one.
@@ -124,9 +130,11 @@ struct TConstSurface {
   const uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0;
   int32_t Stride = 0;
+  int32_t Scale = 1;
   TConstSurface() = default;
-  TConstSurface(const uint32_t* P, int32_t W, int32_t H, int32_t S) : Pixels(P), Width(W), Height(H), Stride(S) {}
-  TConstSurface(const TSurface& S) : Pixels(S.Pixels), Width(S.Width), Height(S.Height), Stride(S.Stride) {}
+  TConstSurface(const uint32_t* P, int32_t W, int32_t H, int32_t S, int32_t K = 1)
+      : Pixels(P), Width(W), Height(H), Stride(S), Scale(K) {}
+  TConstSurface(const TSurface& S) : Pixels(S.Pixels), Width(S.Width), Height(S.Height), Stride(S.Stride), Scale(S.Scale) {}
 };
 
 inline uint32_t ColorToPixel(TColor C) {
@@ -200,7 +208,9 @@ constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2,
                    DT_RTLREADING = 0x20000;
 
 // Draws into a surface. Coordinates are relative to Origin (the control's top-left in the surface);
-// nothing is ever drawn outside ClipRect (in surface coordinates) or the surface itself.
+// nothing is ever drawn outside ClipRect (in surface coordinates) or the surface itself. Origin,
+// ClipRect and every coordinate are logical pixels; on a surface with Scale S each of them covers
+// S x S device pixels, and OnDrawn reports logical rectangles.
 class TCanvas {
  public:
   TCanvas();
@@ -230,10 +240,15 @@ class TCanvas {
   // Connected segments with the one-pixel pen; the last pixel of the last segment is left out.
   void Polyline(const std::vector<TPoint>& Points);
   void Draw(int32_t X, int32_t Y, const TBitmap& Bitmap);
-  // Copies the Source rectangle (in Source's own pixels) of any surface with its top-left at (X, Y).
+  // Copies the Source rectangle (in Source's logical pixels) of any surface with its top-left at
+  // (X, Y); a source of another scale is resampled to the nearest pixel (a 1x source on a 2x
+  // target: each pixel becomes a 2 x 2 block).
   void DrawSurface(int32_t X, int32_t Y, const TConstSurface& Source, const TRect& SourceRect);
-  TColor Pixels(int32_t X, int32_t Y) const;   // explicit 0x00BBGGRR; -1 outside the surface
+  // Explicit 0x00BBGGRR of the logical pixel (its top-left device pixel); -1 outside the surface.
+  TColor Pixels(int32_t X, int32_t Y) const;
   void SetPixels(int32_t X, int32_t Y, TColor Color);
+  // Inverts every device pixel of R (through origin and clip): the caret over any background.
+  void InvertRect(const TRect& R);
   int32_t TextWidth(const std::string& Text);
   int32_t TextHeight(const std::string& Text);
 
@@ -246,13 +261,18 @@ class TCanvas {
   TFont FFont;
 
   // Fills a canvas rectangle with one surface pixel value, through origin and clip; returns the
-  // touched surface rectangle (empty when nothing was drawn). Does not fire OnDrawn.
+  // touched surface rectangle (logical; empty when nothing was drawn). Does not fire OnDrawn.
   TRect FillPixels(const TRect& R, uint32_t Pixel);
+  // The canvas rectangle R in logical surface coordinates, cut to the clip.
+  TRect Clipped(const TRect& R) const;
+  // Fills a logical surface rectangle (already clipped) in device pixels (Graphics.cpp only).
+  inline void FillDevice(TRect D, uint32_t Pixel);
   void Drawn(const TRect& SurfaceRect);
   friend void Frame3D(TCanvas&, TRect&, TColor, TColor, int32_t);
 };
 
-// An off-screen 32-bit pixel surface with a canvas of its own.
+// An off-screen 32-bit pixel surface with a canvas of its own. Width and Height are logical;
+// with a Scale above 1 it holds Scale x Scale device pixels for each of them.
 class TBitmap {
  public:
   TBitmap();
@@ -266,13 +286,17 @@ class TBitmap {
   void SetWidth(int32_t W) { SetSize(W, FHeight); }
   void SetHeight(int32_t H) { SetSize(FWidth, H); }
   void SetSize(int32_t W, int32_t H);  // negative sizes count as 0; new pixels are white
+  int32_t Scale() const { return FScale; }
+  // Device pixels per logical pixel (at least 1); the pixels are white afterwards when it changed.
+  void SetScale(int32_t S);
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
-  void Assign(const TBitmap& Source);  // copies size and pixels
+  void Assign(const TBitmap& Source);  // copies size, scale and pixels
   TCanvas& Canvas() { return *FCanvas; }
   TSurface Surface() {
-    return {FPixels.data(), FWidth, FHeight, FWidth, FUnder.get(), FUnder ? FUnderSpans.data() : nullptr};
+    const int32_t W = FWidth * FScale, H = FHeight * FScale;
+    return {FPixels.data(), W, H, W, FUnder.get(), FUnder ? FUnderSpans.data() : nullptr, FScale};
   }
-  TConstSurface Surface() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+  TConstSurface Surface() const { return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, FScale}; }
   // Keeps the background under text ink (TSurface::Under), so text redrawn over itself stays
   // the same: for surfaces that controls draw on again and again (a form's back buffer).
   void SetKeepTextBackground(bool V);
@@ -281,7 +305,7 @@ class TBitmap {
 
  private:
   void ResetUnder();
-  int32_t FWidth = 0, FHeight = 0;
+  int32_t FWidth = 0, FHeight = 0, FScale = 1;
   std::vector<uint32_t> FPixels;
   bool FKeepTextBackground = false;
   struct TFree {
@@ -294,9 +318,9 @@ class TBitmap {
   std::unique_ptr<TCanvas> FCanvas;
 };
 
-// Forgets the text backgrounds of rectangle D (surface coordinates, inside the surface).
+// Forgets the text backgrounds of rectangle D (device pixels of the surface, inside it).
 void ClearUnder(const TSurface& S, const TRect& D);
-// Notes that row Y of the surface has text backgrounds in columns [Left, Right).
+// Notes that device row Y of the surface has text backgrounds in columns [Left, Right).
 inline void MarkUnder(const TSurface& S, int32_t Y, int32_t Left, int32_t Right) {
   int32_t* Span = S.UnderSpans + 2 * size_t(Y);
   if (Span[0] >= Span[1]) {

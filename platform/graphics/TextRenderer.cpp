@@ -146,11 +146,14 @@ struct TTextRenderer::TImpl {
   std::unordered_map<std::string, std::unique_ptr<TFaceEntry>> Faces;    // name + style bits
   std::unordered_map<std::string, std::unique_ptr<TSizedFace>> Sized;    // face key + pixel size
   TSizedFace Missing;  // used when no face could be loaded: zero metrics, no ink
-  // The last font resolved: most drawing calls repeat it.
-  std::string LastName;
-  int32_t LastHeight = 0;
-  uint8_t LastStyle = 0xFF;
-  TSizedFace* Last = nullptr;
+  // The last font resolved, one for layout (scale 1) and one for drawing at a device scale: most
+  // calls repeat it.
+  struct TLast {
+    std::string Name;
+    int32_t Height = 0, Scale = 0;
+    uint8_t Style = 0xFF;
+    TSizedFace* Face = nullptr;
+  } Last[2];
 
   TFaceEntry* Face(const std::string& Name, bool Bold, bool Italic) {
     std::string Key = Name;
@@ -271,8 +274,10 @@ struct TTextRenderer::TImpl {
     FcPatternDestroy(Found);
   }
 
-  TSizedFace* Resolve(const TFont& Font) {
-    if (Last && Font.Height() == LastHeight && Font.Style().Bits == LastStyle && Font.Name() == LastName) return Last;
+  TSizedFace* Resolve(const TFont& Font, int32_t Scale) {
+    TLast& L = Last[Scale > 1 ? 1 : 0];
+    if (L.Face && Font.Height() == L.Height && Scale == L.Scale && Font.Style().Bits == L.Style && Font.Name() == L.Name)
+      return L.Face;
     const bool Bold = Font.Style().Contains(fsBold), Italic = Font.Style().Contains(fsItalic);
     TFaceEntry* Entry = Face(Font.Name(), Bold, Italic);
     TSizedFace* Result = &Missing;
@@ -284,7 +289,7 @@ struct TTextRenderer::TImpl {
       if (Font.Height() < 0) Px = -Font.Height();
       else if (Font.Height() > 0) Px = Cell > 0 ? MulDiv(Font.Height(), Upem, Cell) : Font.Height();
       else Px = 11;  // height 0 asks for the default size
-      Px = std::clamp(Px, 1, 1024);
+      Px = std::clamp(Px, 1, 1024) * std::clamp(Scale, 1, 16);
       std::string Key = Entry->File + char('0' + (Bold ? 1 : 0) + (Italic ? 2 : 0)) + std::to_string(Px);
       auto It = Sized.find(Key);
       if (It != Sized.end()) {
@@ -313,10 +318,11 @@ struct TTextRenderer::TImpl {
         if (Result->Metrics.AveCharWidth <= 0) Result->Metrics.AveCharWidth = std::max(1, Glyph(Result, 'x')->Advance);
       }
     }
-    LastName = Font.Name();
-    LastHeight = Font.Height();
-    LastStyle = Font.Style().Bits;
-    Last = Result;
+    L.Name = Font.Name();
+    L.Height = Font.Height();
+    L.Scale = Scale;
+    L.Style = Font.Style().Bits;
+    L.Face = Result;
     return Result;
   }
 
@@ -369,7 +375,7 @@ TTextRenderer& TTextRenderer::Instance() {
 TTextRenderer::TTextRenderer() : FImpl(std::make_unique<TImpl>()) {}
 TTextRenderer::~TTextRenderer() = default;
 
-TSizedFace* TTextRenderer::Resolve(const TFont& Font) { return FImpl->Resolve(Font); }
+TSizedFace* TTextRenderer::Resolve(const TFont& Font, int32_t Scale) { return FImpl->Resolve(Font, Scale); }
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
 int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
 bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
@@ -622,13 +628,18 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   const bool FontUnderline = Canvas.Font().Style().Contains(fsUnderline);
   const bool FontStrike = Canvas.Font().Style().Contains(fsStrikeOut);
   TSurface S = Canvas.Target();
-  TRect Touched;
+  // The layout above is in logical pixels; glyphs come from the font at the surface's scale and
+  // sit at the logical pen positions scaled, so text stays where the caret and selection put it.
+  const int32_t K = S.Scale;
+  TSizedFace* InkFace = K > 1 ? TR.Resolve(Canvas.Font(), K) : Face;
+  const TRect DevClip{Clip.Left * K, Clip.Top * K, Clip.Right * K, Clip.Bottom * K};
+  TRect Touched, GlyphsTouched;  // logical; device
   auto Fill = [&](TRect R, uint32_t Pixel) {
     TRect D;
     if (!IntersectRect(D, R, Clip)) return;
-    for (int32_t Row = D.Top; Row < D.Bottom; ++Row)
-      std::fill_n(S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left, D.Width(), Pixel);
-    ClearUnder(S, D);
+    for (int32_t Row = D.Top * K; Row < D.Bottom * K; ++Row)
+      std::fill_n(S.Pixels + size_t(Row) * size_t(S.Stride) + D.Left * K, D.Width() * K, Pixel);
+    ClearUnder(S, {D.Left * K, D.Top * K, D.Right * K, D.Bottom * K});
     Touched = UnionRect(Touched, D);
   };
 
@@ -643,7 +654,8 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     for (size_t I = L.Begin; I < L.End; ++I) {
       const uint32_t C = Chars[I].Code;
       const int32_t Adv = Layout.Step(C, PX);
-      if (!(C == '\t' && Layout.ExpandTabs)) TR.DrawGlyph(Canvas, Face, C, SX + PX, Base, Clip, Ink, Touched);
+      if (!(C == '\t' && Layout.ExpandTabs))
+        TR.DrawGlyph(Canvas, InkFace, C, (SX + PX) * K, Base * K, DevClip, Ink, GlyphsTouched);
       if (Chars[I].Underline && Adv > 0) Fill({SX + PX, Base + M.UnderlineY, SX + PX + Adv, Base + M.UnderlineY + 1}, Ink);
       PX += Adv;
     }
@@ -651,6 +663,10 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     if (FontStrike && L.Width > 0) Fill({SX, Base + M.StrikeOutY, SX + L.Width, Base + M.StrikeOutY + 1}, Ink);
     Y += LH;
   }
+  if (K > 1 && !GlyphsTouched.IsEmpty())  // the logical pixels that hold the device ones
+    GlyphsTouched = {GlyphsTouched.Left / K, GlyphsTouched.Top / K, (GlyphsTouched.Right + K - 1) / K,
+                     (GlyphsTouched.Bottom + K - 1) / K};
+  Touched = UnionRect(Touched, GlyphsTouched);
   if (!Touched.IsEmpty() && Canvas.OnDrawn) Canvas.OnDrawn(Touched);
   return Total;
 }

@@ -27,7 +27,9 @@ class TTextRenderer {
   static TTextRenderer& Instance();
 
   // Font face and size for a TFont; matched through fontconfig once per (name, style) and cached.
-  TSizedFace* Resolve(const TFont& Font);
+  // Scale multiplies the pixel size: the same font for a surface of that many device pixels per
+  // logical pixel.
+  TSizedFace* Resolve(const TFont& Font, int32_t Scale = 1);
   const TTextMetrics& Metrics(TSizedFace* Face) const;
   // Advance of one Unicode code point in whole pixels.
   int32_t Advance(TSizedFace* Face, uint32_t CodePoint);

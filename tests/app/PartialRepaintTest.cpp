@@ -47,11 +47,14 @@ std::vector<std::string> PartialRepaintFaults(TCustomForm* F) {
   return Faults;
 }
 
-class PartialRepaintTest : public DemoTest {};
+class PartialRepaintTest : public DemoTest {
+ protected:
+  void CheckPartialRepaints();
+};
 
 }  // namespace
 
-TEST_F(PartialRepaintTest, AnyRectangleRepaintedAloneMatchesTheFullRepaint) {
+void PartialRepaintTest::CheckPartialRepaints() {
   Form1->Show();
   H->RunUntilIdle();
   // Values that fill the edits, and the focus (with its caret) in the first one.
@@ -75,4 +78,13 @@ TEST_F(PartialRepaintTest, AnyRectangleRepaintedAloneMatchesTheFullRepaint) {
   H->Key(VK_ESCAPE);
   H->RunUntilIdle();
   EXPECT_TRUE(Checked);
+}
+
+TEST_F(PartialRepaintTest, AnyRectangleRepaintedAloneMatchesTheFullRepaint) { CheckPartialRepaints(); }
+
+TEST_F(PartialRepaintTest, AtTwiceTheDeviceScaleToo) {
+  Application->Reset();
+  H = &THeadless::Install(2048, 1536, 2);
+  Application->CreateForm(Form1);
+  CheckPartialRepaints();
 }

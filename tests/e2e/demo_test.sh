@@ -4,15 +4,16 @@
 # bigpaste and stalledpaste (clipboard texts large or never delivered), longentry (with
 # long_entry_demo), signals, windowclose and destroyed (another client destroys our windows,
 # without and with the calculator open), lostdisplay, nofont, nodisplay and depth8 (no usable
-# display). The backend is the one ZC_BACKEND names (CTest runs every scenario with each). Layout,
-# road, mouse, clamp, locale, bigpaste, stalledpaste and longentry end by closing the main window;
+# display), and hidpi (a 2048 x 1536 screen whose desktop asks for 192 dpi). The backend is the one
+# ZC_BACKEND names (CTest runs every scenario with each). Layout, road, mouse, clamp, locale,
+# bigpaste, stalledpaste, longentry and hidpi end by closing the main window;
 # the program must exit 0 without any sanitizer report. Exits 77 (skip) when the X tools are
 # missing.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
-for tool in Xvfb xdotool xwininfo xclip import convert compare python3; do
+for tool in Xvfb xdotool xwininfo xclip import convert compare python3 xrdb; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
 trap stop_all EXIT
@@ -74,7 +75,16 @@ depth8)
   ;;
 esac
 
-start_xvfb "$out" || exit 1
+# Scale S: every logical position and size of the layout below is S device pixels on the screen.
+S=1
+if [ "$scenario" = hidpi ]; then
+  S=2
+  xvfb_size=2048x1536 start_xvfb "$out" || exit 1
+  echo "Xft.dpi: 192" | xrdb -merge
+else
+  start_xvfb "$out" || exit 1
+fi
+unset ZC_SCALE
 case "$scenario" in
 nofont)
   # No font face at all (an empty fontconfig configuration): one clear message, status 1 at once,
@@ -106,15 +116,18 @@ esac
 # Index 0 is unused: the edits are numbered 1-4.
 EX=(0 24 136 24 136) EY=(0 53 52 91 92) EB=(0 2 2 2 1)
 BX=(0 3 83 79 83) BY=(0 3 3 0 4) BW=(0 11 11 18 11)
-# Centred 280 x 176 on 1024 x 768, less the 4-pixel frame and the 19-pixel caption.
-MX=376 MY=319
+# Centred 280 x 176 on 1024 x 768 logical pixels, less the 4-pixel frame and the 19-pixel caption.
+MX=$((376 * S)) MY=$((319 * S))
 
 # Waits until the program has handled the input sent so far and shows what it changed.
 settle() { app_sync "$main" || fail "the program did not answer a ping"; }
 # The main window's client area (after a settle), saved as $1 once it no longer changes.
-shot() { stable_shot "$out/$1.png" 272 149 $MX $MY || fail "the main window's picture kept changing ($1)"; }
-# Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y.
-edit_region() { crop "$3" "$1" "$4" "$5" $(( EX[$2] + EB[$2] + $6 )) $(( EY[$2] + EB[$2] + $7 )); }
+shot() { stable_shot "$out/$1.png" $((272 * S)) $((149 * S)) $MX $MY || fail "the main window's picture kept changing ($1)"; }
+# Region of edit $2's client area in form screenshot $1, saved as $3: W H from client X Y, all
+# logical.
+edit_region() {
+  crop "$3" "$1" $(( $4 * S )) $(( $5 * S )) $(( (EX[$2] + EB[$2] + $6) * S )) $(( (EY[$2] + EB[$2] + $7) * S ))
+}
 # same_edit LABEL EDIT A B: edit EDIT's client area is the same in the screenshots A and B (shot names).
 same_edit() {
   edit_region "$out/$3.png" "$2" "$out/$3$2.png" 94 17 0 0
@@ -131,15 +144,22 @@ selected_edits() {
   echo "${list:-none}"
 }
 # Screen position of edit $1's button centre.
-button_centre() { echo "$(( MX + EX[$1] + EB[$1] + BX[$1] + BW[$1] / 2 )) $(( MY + EY[$1] + EB[$1] + BY[$1] + BW[$1] / 2 ))"; }
-# Where the calculator of edit $1 goes with the form's client area at $2,$3 (no clamping).
-calc_at() { echo "$(( $2 + EX[$1] + 100 - 134 + 3 )) $(( $3 + EY[$1] + 21 + 1 ))"; }
+button_centre() {
+  echo "$(( MX + (EX[$1] + EB[$1] + BX[$1] + BW[$1] / 2) * S )) $(( MY + (EY[$1] + EB[$1] + BY[$1] + BW[$1] / 2) * S ))"
+}
+# Where the calculator of edit $1 goes with the form's client area at $2,$3 (no clamping): its
+# right edge 3 logical pixels right of the edit's, its top 1 below the edit's bottom.
+calc_at() { echo "$(( $2 + (EX[$1] + 100 + 3) * S - 134 * S )) $(( $3 + (EY[$1] + 21 + 1) * S ))"; }
 # Opens edit $1's calculator with F4 (the edit has the focus) and prints the window id.
 open_by_f4() { xdotool key F4; find_window ZelCalcFrm; }
 # Presses the keys $@ in the open calculator $calc; each key rebounds for 300 ms before it acts.
 calc_keys() { xdotool key --delay 50 "$@"; }
 # "W H X Y" of the open calculator's main display on the screen, inside its lowered border.
-calc_display() { local x y; read -r x y _ _ < <(geometry "$calc"); echo "121 11 $((x + 7)) $((y + 21))"; }
+calc_display() {
+  local x y
+  read -r x y _ _ < <(geometry "$calc")
+  echo "$((121 * S)) $((11 * S)) $((x + 7 * S)) $((y + 21 * S))"
+}
 # Presses the keys $@ in the open calculator one at a time, each once the display shows what the
 # one before did.
 calc_keys_shown() {
@@ -159,7 +179,7 @@ main=$(find_window ZelCalcDemo) || {
   cat "$out/demo.err" >&2
   exit 1
 }
-xdotool mousemove $((MX + 136)) $((MY + 20))   # over the hint line
+xdotool mousemove $((MX + 136 * S)) $((MY + 20 * S))   # over the hint line
 settle
 
 case "$scenario" in
@@ -312,6 +332,135 @@ clamp)
   check_eq "calculator clamped left" "0 25 134 169" "$(geometry "$calc")"
   calc_keys Escape
   wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  ;;
+
+hidpi)
+  check_eq "main window: centred, 544 x 298 client area" "$MX $MY 544 298" "$(geometry "$main")"
+  shot form
+  crop "$out/memo2.png" "$out/form.png" 536 62 4 4   # inside the memo's border
+  # Frames and faces as 2 x 2 blocks of their colours: the edits' buttons and borders.
+  block() {  # colour of logical pixel $2,$3 of screenshot $1 when its 2 x 2 block is one colour
+    local c
+    c=$(pixel "$1" $(( $2 * 2 )) $(( $3 * 2 )))
+    for d in "1 0" "0 1" "1 1"; do
+      set -- "$1" "$2" "$3" $d
+      [ "$(pixel "$1" $(( $2 * 2 + $4 )) $(( $3 * 2 + $5 )))" = "$c" ] || { echo mixed; return; }
+    done
+    echo "$c"
+  }
+  for i in 1 2 3 4; do
+    bx=$(( EX[i] + EB[i] + BX[i] )) by=$(( EY[i] + EB[i] + BY[i] )) w=${BW[i]}
+    check_eq "edit $i: button face" C0C0C0 "$(block "$out/form.png" $((bx + 1)) $((by + 1)))"
+    check_eq "edit $i: background left of the button" FFFFFF "$(block "$out/form.png" $((bx - 1)) $((by + 2)))"
+    if [ "$w" -eq 11 ]; then
+      check_eq "edit $i: button top edge" FFFFFF "$(block "$out/form.png" $((bx + 2)) "$by")"
+      check_eq "edit $i: button's dark corner" 000000 "$(block "$out/form.png" $((bx + w - 1)) $((by + w - 1)))"
+    fi
+  done
+  check_eq "edit 2: outer border ring" 808080 "$(block "$out/form.png" $((EX[2] + 5)) "${EY[2]}")"
+  check_eq "edit 2: inner border ring" 000000 "$(block "$out/form.png" $((EX[2] + 5)) $((EY[2] + 1)))"
+
+  # The typical road: F4 in the second edit, 12 * 3 Enter Enter.
+  xdotool key Tab
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator: 268 x 338, right edge 6 and top 2 device pixels past the edit's corner" \
+    "$(( MX + (EX[2] + 100) * 2 + 6 - 268 )) $(( MY + (EY[2] + 21) * 2 + 2 )) 268 338" "$(geometry "$calc")"
+  read -r cx cy _ _ < <(geometry "$calc")
+  settle
+  stable_shot "$out/calc.png" 268 338 "$cx" "$cy" || fail "the calculator's picture kept changing"
+  # Outside the texts every pixel is part of a 2 x 2 block; the texts are a small part.
+  convert "$out/calc.png" -sample 50% -sample 200% "$out/calc-blocky.png"
+  differ=$(pixel_diff "$out/calc.png" "$out/calc-blocky.png")
+  check_true "calculator: frames and gradients in 2 x 2 blocks, texts finer ($differ pixels)" \
+    [ "$differ" -gt 200 -a "$differ" -lt $((268 * 338 / 10)) ]
+  calc_keys 1 2 KP_Multiply 3 Return Return
+  wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
+  xdotool key Tab
+  settle
+  xdotool type --delay 30 36
+  xdotool key Tab
+  settle
+  shot road
+  edit_region "$out/road.png" 2 "$out/road2.png" 70 15 2 0
+  edit_region "$out/road.png" 3 "$out/road3.png" 70 15 2 0
+  check_true "second edit shows the result" [ "$(ink "$out/road2.png")" -gt 40 ]
+  check_eq "result looks like 36 typed and left" 0 "$(pixel_diff "$out/road2.png" "$out/road3.png")"
+
+  # A click on the first edit's button hits it at scale; a failing key shows the error box,
+  # centred on the screen.
+  read -r x y < <(button_centre 1)
+  xdotool mousemove "$x" "$y" click 1
+  calc=$(find_window ZelCalcFrm) || { fail "a click on the button did not open the calculator"; exit 1; }
+  check_eq "calculator under the first edit" "$(calc_at 1 $MX $MY) 268 338" "$(geometry "$calc")"
+  calc_keys 8 KP_Divide 0 Return
+  box=$(find_window ZelCalcDemo 10 "$main") || fail "no message box after 8 / 0 ="
+  if [ -n "$box" ]; then
+    read -r bx by bw bh < <(geometry "$box")
+    off=$(( 2 * bx + bw - 2048 ))
+    check_true "message box centred on the screen" [ "${off#-}" -le 20 ]
+    check_true "message box drawn at scale (${bw} wide)" [ "$bw" -ge 320 ]
+    xdotool key Return
+    wait_unmapped "$box" 5 || fail "Enter did not close the message box"
+    calc_keys Escape
+    wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+  fi
+
+  # The context menu at the pointer, six rows of 18 and a 3-pixel frame at scale, and its Select All
+  # hit with the mouse: the second edit then shows its whole text selected.
+  px=$(( MX + (EX[2] + 30) * 2 )) py=$(( MY + (EY[2] + 10) * 2 ))
+  xdotool mousemove "$px" "$py" click 1
+  settle
+  xdotool click 3
+  menu=
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
+      read -r wx wy ww wh < <(geometry "$w")
+      [ "$wx $wy" = "$px $py" ] && { menu=$w; break 2; }
+    done
+    sleep 0.05
+  done
+  if [ -z "$menu" ]; then
+    fail "no context menu at the pointer"
+  else
+    check_eq "context menu: 2 x (6 x 18 + 6) high" 228 "$wh"
+    xdotool mousemove $(( px + 30 * 2 )) $(( py + (3 + 5 * 18 + 9) * 2 )) click 1
+    wait_unmapped "$menu" 5 || fail "the menu did not close after Select All"
+    settle
+    shot menu
+    check_eq "Select All from the menu selects the second edit" 2 "$(selected_edits "$out/menu.png")"
+  fi
+
+  # Past the screen's right and bottom edges: the calculator is pushed inside the screen of
+  # device pixels, as the same form at logical 900,700 is at scale 1 (890,579).
+  xdotool windowmove "$main" 1800 1400
+  wait_geometry "$main" "1800 1400 544 298"
+  settle
+  check_eq "main window moved" "1800 1400 544 298" "$(geometry "$main")"
+  xdotool mousemove 1900 1440
+  calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
+  check_eq "calculator clamped right and bottom" "1780 1158 268 338" "$(geometry "$calc")"
+  calc_keys Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the calculator"
+
+  # The hint line drawn from the larger font: about four times the ink of the same program told
+  # to draw at scale 1 by the environment (last: it takes the input focus), and not merely enlarged (blocks of one colour).
+  ZC_SCALE=1 "$program" >"$out/scale1.out" 2>"$out/scale1.err" &
+  one_pid=$!
+  one=$(find_window ZelCalcDemo 10 "$main") || fail "the program with ZC_SCALE=1 did not appear"
+  if [ -n "$one" ]; then
+    read -r ox oy ow oh < <(geometry "$one")
+    check_eq "ZC_SCALE=1 overrides the desktop: 272 x 149" "272 149" "$ow $oh"
+    app_sync "$one" || fail "the program with ZC_SCALE=1 did not answer a ping"
+    stable_shot "$out/memo1.png" 268 31 $((ox + 2)) $((oy + 2)) || fail "its picture kept changing"
+    close_window "$one"
+  fi
+  wait_exit "$one_pid" 10
+  check_eq "exit status of the ZC_SCALE=1 program" 0 "$exit_status"
+  blue1=$(count_pixels "$out/memo1.png" 'b > 150 && r < 100 && g < 100')
+  blue2=$(count_pixels "$out/memo2.png" 'b > 150 && r < 100 && g < 100')
+  check_true "hint line at scale 2 has over 3 times the ink ($blue2 against $blue1)" [ "$blue2" -gt $((3 * blue1)) ]
+  convert "$out/memo2.png" -sample 50% -sample 200% "$out/memo2-blocky.png"
+  check_true "hint line rasterised at scale 2, not enlarged" [ "$(pixel_diff "$out/memo2.png" "$out/memo2-blocky.png")" -gt 500 ]
   ;;
 
 locale)

@@ -1,7 +1,8 @@
 // Drives the backend ZC_BACKEND chooses without the framework and logs every event it gets, one
 // line each, so a script can check what real X11 input becomes; every backend must log the same.
-// Windows: "ZC Probe" (framed, client 200 x 100
-// at outer 100,50) and "ZC Popup" (borderless, 80 x 40 at 400,300, transient for the probe).
+// Windows: "ZC Probe" (framed, client 200 x 100 at outer 100,50) and "ZC Popup" (borderless,
+// 80 x 40 at 400,300, transient for the probe). The ready line gives both windows' client
+// origins, the screen and the device scale.
 // Keys: P draws a black 10 x 10 square at 20,20 and presents only that rectangle; R resizes the
 // probe to 240 x 120, paints it green and presents only 10 x 10 of it (the lost window surface
 // must be presented whole); L resizes it to 640 x 480 and presents a gradient over all of it;
@@ -96,8 +97,8 @@ int main() {
   B->SetInputFocus(Main);
   const TPoint MO = B->ClientOrigin(Main), PO = B->ClientOrigin(Popup);
   const TRect S = B->ScreenBounds();
-  std::printf("ready main=%d,%d popup=%d,%d screen=%dx%d threads=%d\n", MO.X, MO.Y, PO.X, PO.Y,
-              S.Width(), S.Height(), ThreadCount());
+  std::printf("ready main=%d,%d popup=%d,%d screen=%dx%d scale=%d threads=%d\n", MO.X, MO.Y, PO.X, PO.Y,
+              S.Width(), S.Height(), B->DeviceScale(), ThreadCount());
 
   TBackendEvent E;
   for (;;) {

@@ -7,7 +7,7 @@ probe=$1 out=$2
 mkdir -p "$out"
 . "$(dirname "$0")/common.sh"
 
-"$probe" >"$out/probe.out" 2>"$out/probe.err" &
+env -u ZC_SCALE "$probe" >"$out/probe.out" 2>"$out/probe.err" &
 pid=$!
 trap 'kill -KILL $pid 2>/dev/null' EXIT
 main=$(find_window "ZC Probe")
@@ -19,7 +19,7 @@ wait_line "$out/probe.out" '^ready' || fail "no ready line"
 # exactly at its position. No helper threads.
 check_eq "probe geometry" "104 73 200 100" "$(geometry "$main")"
 check_eq "popup geometry" "400 300 80 40" "$(geometry "$popup")"
-check_eq "ready line" "ready main=104,73 popup=400,300 screen=1024x768 threads=1" "$(grep '^ready' "$out/probe.out")"
+check_eq "ready line" "ready main=104,73 popup=400,300 screen=1024x768 scale=1 threads=1" "$(grep '^ready' "$out/probe.out")"
 check_eq "popup transient for the probe" "$(printf 'window id # 0x%x' "$main")" \
   "$(xprop -id "$popup" WM_TRANSIENT_FOR | sed 's/.*: //')"
 

@@ -12,6 +12,9 @@ THeadless::TPointSource ScriptPoint(TControl* C, TPoint Offset) {
     // Offsets are from the outer top-left; the client origin sits inside a border.
     TRect A = Ctl->ClientArea();
     P = Ctl->ClientToScreen({O.X - A.Left, O.Y - A.Top});
+    // The script speaks device pixels: the logical pixel's top-left one.
+    const int32_t S = Backend().DeviceScale();
+    P = {P.X * S, P.Y * S};
     return true;
   };
 }

@@ -15,18 +15,19 @@ check_true() {  # WHAT COMMAND...
   if "$@" >/dev/null 2>&1; then echo "ok: $what"; else fail "$what"; fi
 }
 
-# Starts a private Xvfb (1024 x 768 x 24, no TCP) on a display number it picks itself, so that
-# parallel runs never collide, and exports DISPLAY. $1: directory for its log; $2: another
-# depth (bits per pixel) for the screen; further arguments go to Xvfb. The server never resets:
-# by default it resets whenever its last client leaves and closes every connection that arrives
-# meanwhile, so a program started just after a probing client (xdotool, xdpyinfo) would find its
-# display refusing it.
+# Starts a private Xvfb (1024 x 768 x 24 unless $xvfb_size gives another WxH, no TCP) on a display
+# number it picks itself, so that parallel runs never collide, and exports DISPLAY. $1: directory
+# for its log; $2: another depth (bits per pixel) for the screen; further arguments go to Xvfb.
+# The server never resets: by default it resets whenever its last client leaves and closes every
+# connection that arrives meanwhile, so a program started just after a probing client (xdotool,
+# xdpyinfo) would find its display refusing it; and resources set with xrdb before a program
+# starts are still there when it connects.
 start_xvfb() {
-  local dir=$1 depth=${2:-24}
+  local dir=$1 depth=${2:-24} size=${xvfb_size:-1024x768}
   shift $(( $# < 2 ? $# : 2 ))
   mkdir -p "$dir"
   rm -f "$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp -noreset "$@" 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset "$@" 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/xvfb.display" ] && break

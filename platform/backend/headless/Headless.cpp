@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight) : FScreenW(ScreenWidth), FScreenH(ScreenHeight) {}
+THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale)
+    : FScreenW(ScreenWidth), FScreenH(ScreenHeight), FScale(std::max(Scale, 1)) {}
 THeadless::~THeadless() = default;
 
-THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight) {
-  return Install(std::make_unique<THeadless>(ScreenWidth, ScreenHeight));
+THeadless& THeadless::Install(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale) {
+  return Install(std::make_unique<THeadless>(ScreenWidth, ScreenHeight, Scale));
 }
 
 THeadless& THeadless::Install(std::unique_ptr<THeadless> Backend) {
@@ -243,7 +244,7 @@ void THeadless::SetTransientFor(TWindowId Id, TWindowId Owner) {
 
 TPoint THeadless::OriginOf(const TWindow& W) const {
   if (W.Params.Borderless) return {W.Params.Left, W.Params.Top};
-  return {W.Params.Left + kFrameWidth, W.Params.Top + kFrameWidth + kCaptionHeight};
+  return {W.Params.Left + kFrameWidth * FScale, W.Params.Top + (kFrameWidth + kCaptionHeight) * FScale};
 }
 
 TPoint THeadless::ClientOrigin(TWindowId Id) {
@@ -308,9 +309,10 @@ void THeadless::ComposeScreen(TBitmap& Out) const {
     TPoint O = OriginOf(W);
     if (!W.Params.Borderless) {
       // A plain frame and caption bar standing in for the window manager's decoration.
-      Fill(Rect(W.Params.Left, W.Params.Top, O.X + W.Params.ClientWidth + kFrameWidth, O.Y + W.Params.ClientHeight + kFrameWidth),
+      const int32_t F = kFrameWidth * FScale;
+      Fill(Rect(W.Params.Left, W.Params.Top, O.X + W.Params.ClientWidth + F, O.Y + W.Params.ClientHeight + F),
            ColorToPixel(clBtnFace));
-      Fill(Rect(O.X, W.Params.Top + kFrameWidth, O.X + W.Params.ClientWidth, O.Y - 1), ColorToPixel(clActiveCaption));
+      Fill(Rect(O.X, W.Params.Top + F, O.X + W.Params.ClientWidth, O.Y - FScale), ColorToPixel(clActiveCaption));
     }
     TConstSurface S = W.Pixels.Surface();
     TRect C;  // screen rectangle of the client area that is on the screen

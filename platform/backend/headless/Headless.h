@@ -14,6 +14,9 @@
 // A modal loop (ShowModal inside a click) consumes the same queue; when the queue is empty and
 // a loop would wait, EHeadlessStarved is thrown out of every loop to the test.
 // Pixels: FormPixel reads what was presented of a form; ScreenPixel the composed screen.
+// Scale: a headless backend made with a device scale S has a screen of device pixels (its size is
+// given in them) and draws forms S times larger; screen points of the script and every pixel read
+// back are device pixels, while a control's point is found from its logical place.
 // Time: the clock only moves by Advance/PostAdvance (and by each Sleep's length); Sleep records
 // its length and a picture of the screen at the moment it began, and returns at once. So two
 // Clicks on one spot make a double click; put PostAdvance(1000) between them for two clicks.
@@ -39,12 +42,12 @@ class EHeadlessStarved : public EBackendStop {
 
 class THeadless : public IBackend {
  public:
-  explicit THeadless(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768);
+  explicit THeadless(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768, int32_t Scale = 1);
   ~THeadless() override;
 
   // Installs a new headless backend, resets the program above it (the registered backend
   // client: the application) and returns the backend.
-  static THeadless& Install(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768);
+  static THeadless& Install(int32_t ScreenWidth = 1024, int32_t ScreenHeight = 768, int32_t Scale = 1);
   // The same with a backend made by the caller (a subclass that counts or skips work).
   static THeadless& Install(std::unique_ptr<THeadless> Backend);
 
@@ -157,6 +160,7 @@ class THeadless : public IBackend {
   void Sleep(uint32_t Ms) override;
   void Beep(uint32_t Type) override { FBeeps.push_back(Type); }
   TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
+  int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override { return FClipboard; }
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   // Until the next SetClipboardText, reading the clipboard fails (as a transfer that broke off).
@@ -177,7 +181,7 @@ class THeadless : public IBackend {
   bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;
   TPoint OriginOf(const TWindow& W) const;
 
-  int32_t FScreenW, FScreenH;
+  int32_t FScreenW, FScreenH, FScale;
   std::map<TWindowId, TWindow> FWindows;
   std::vector<TWindowId> FZOrder;  // bottom first
   TWindowId FNextId = 1;

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/backend/DeviceScale.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
 
@@ -126,6 +128,22 @@ TSdlBackend::TSdlBackend() {
   GSdlSigInt = SignalHandlerNow(SIGINT);
   GSdlSigTerm = SignalHandlerNow(SIGTERM);
   SDL_StartTextInput();
+  int32_t Desktop = 1;
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (Driver && std::strcmp(Driver, "x11") == 0) {
+    if (auto Dpi = XftDpiFromResources(SdlX11Resources())) Desktop = ScaleFromDpi(*Dpi);
+  } else if (Driver && std::strcmp(Driver, "wayland") == 0) {
+    // The output's scale shows as the pixel size of a high-dpi window against its size.
+    if (SDL_Window* Probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI)) {
+      int W = 0, H = 0, PW = 0, PH = 0;
+      SDL_GetWindowSize(Probe, &W, &H);
+      SDL_GetWindowSizeInPixels(Probe, &PW, &PH);
+      SDL_DestroyWindow(Probe);
+      if (W > 0 && PW >= W) FRatio = std::clamp(PW / W, 1, kMaxDeviceScale);
+    }
+    Desktop = FRatio;
+  }
+  FScale = ChooseDeviceScale(Desktop);
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -141,10 +159,10 @@ TSdlBackend::TWindow* TSdlBackend::Find(TWindowId W) {
   return It == FWindows.end() ? nullptr : &It->second;
 }
 
-TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) {
+TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) const {
   // SDL places the client area; a framed form's client sits inside its frame and caption.
   if (W.Borderless) return {Left, Top};
-  return {Left + kFrameWidth, Top + kFrameWidth + kCaptionHeight};
+  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
@@ -153,8 +171,9 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const TPoint Pos = ClientPosFor(W, Params.Left, Params.Top);
   uint32_t Flags = SDL_WINDOW_HIDDEN;
   if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
-  W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X, Pos.Y,
-                              std::max(1, Params.ClientWidth), std::max(1, Params.ClientHeight), Flags);
+  if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X / FRatio, Pos.Y / FRatio,
+                              std::max(1, Params.ClientWidth / FRatio), std::max(1, Params.ClientHeight / FRatio), Flags);
   if (!W.Handle) {
     FLastError = std::string("SDL could not create a window: ") + SDL_GetError();
     return 0;
@@ -192,13 +211,14 @@ void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
 void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) {
   TWindow* Win = Find(W);
   if (!Win || Win->Gone) return;
-  const TPoint Pos = ClientPosFor(*Win, Left, Top);
+  TPoint Pos = ClientPosFor(*Win, Left, Top);
+  Pos = {Pos.X / FRatio, Pos.Y / FRatio};
   int X, Y, CW, CH;
   SDL_GetWindowPosition(Win->Handle, &X, &Y);
   SDL_GetWindowSize(Win->Handle, &CW, &CH);
   if (X != Pos.X || Y != Pos.Y) SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
-  ClientWidth = std::max(1, ClientWidth);
-  ClientHeight = std::max(1, ClientHeight);
+  ClientWidth = std::max(1, ClientWidth / FRatio);
+  ClientHeight = std::max(1, ClientHeight / FRatio);
   if (CW != ClientWidth || CH != ClientHeight) {
     SDL_SetWindowSize(Win->Handle, ClientWidth, ClientHeight);
     Win->Stale = true;
@@ -221,7 +241,7 @@ TPoint TSdlBackend::ClientOrigin(TWindowId W) {
   if (!Win) return {};
   int X = 0, Y = 0;
   SDL_GetWindowPosition(Win->Handle, &X, &Y);
-  return {X, Y};
+  return {X * FRatio, Y * FRatio};
 }
 
 void TSdlBackend::Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) {
@@ -329,14 +349,14 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
         case SDL_WINDOWEVENT_CLOSE: E.Type = TBackendEventType::Close; break;
         case SDL_WINDOWEVENT_MOVED:
           E.Type = TBackendEventType::Moved;
-          E.X = Ev.window.data1;
-          E.Y = Ev.window.data2;
+          E.X = Ev.window.data1 * FRatio;
+          E.Y = Ev.window.data2 * FRatio;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Win->Stale = true;
           E.Type = TBackendEventType::Resized;
-          E.X = Ev.window.data1;
-          E.Y = Ev.window.data2;
+          E.X = Ev.window.data1 * FRatio;
+          E.Y = Ev.window.data2 * FRatio;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The window surface still holds the last picture; the core may present again too.
@@ -366,8 +386,8 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       if (Ev.motion.which == SDL_TOUCH_MOUSEID) return;
       E.Type = TBackendEventType::MouseMove;
       E.Window = Ev.motion.windowID;
-      E.X = Ev.motion.x;
-      E.Y = Ev.motion.y;
+      E.X = Ev.motion.x * FRatio;
+      E.Y = Ev.motion.y * FRatio;
       E.Shift = uint8_t(SdlModToShift(SDL_GetModState()) | FButtons);
       Push(E);
       return;
@@ -386,8 +406,8 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       FButtons = Down ? uint8_t(FButtons | Bit) : uint8_t(FButtons & ~Bit);
       E.Type = Down ? TBackendEventType::MouseDown : TBackendEventType::MouseUp;
       E.Window = Ev.button.windowID;
-      E.X = Ev.button.x;
-      E.Y = Ev.button.y;
+      E.X = Ev.button.x * FRatio;
+      E.Y = Ev.button.y * FRatio;
       E.Shift = uint8_t(SdlModToShift(SDL_GetModState()) | FButtons);
       Push(E);
       return;
@@ -485,8 +505,8 @@ void TSdlBackend::Beep(uint32_t) {
 
 TRect TSdlBackend::ScreenBounds() {
   SDL_Rect R;
-  if (SDL_GetDisplayBounds(0, &R) != 0) return Rect(0, 0, 1024, 768);
-  return Rect(R.x, R.y, R.x + R.w, R.y + R.h);
+  if (SDL_GetDisplayBounds(0, &R) != 0) return Rect(0, 0, 1024 * FScale, 768 * FScale);
+  return Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio);
 }
 
 std::optional<std::string> TSdlBackend::ClipboardText() {

@@ -1,6 +1,10 @@
 // The SDL2 backend: one real window per visible form, presented in software through the window
 // surface; SDL events become the framework's neutral events. Only the GUI thread is used: SDL
 // is initialised with video and events only, so no helper thread is started.
+// Device scale: on X11 the desktop's Xft.dpi, on Wayland the output's scale, either overridden
+// by the environment (DeviceScale.h). X11 windows are in device pixels already; on Wayland SDL
+// measures windows and the mouse in the compositor's units, which this backend turns into
+// device pixels with the window's pixel ratio.
 //
 // It lives in the SDL module (SdlModule.h): the constructor throws inside the module when no
 // usable display can be opened, and CreateWindow reports failure as window 0 with LastError.
@@ -45,6 +49,7 @@ class TSdlBackend : public IModuleBackend {
   void Beep(uint32_t Type) override;
 
   TRect ScreenBounds() override;
+  int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
@@ -63,7 +68,7 @@ class TSdlBackend : public IModuleBackend {
   };
   TWindow* Find(TWindowId W);
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
-  static TPoint ClientPosFor(const TWindow& W, int32_t Left, int32_t Top);
+  TPoint ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) const;
   // Turns one SDL event into zero or more queued backend events.
   void Translate(const SDL_Event& Ev);
   void Push(TBackendEvent E);
@@ -74,6 +79,8 @@ class TSdlBackend : public IModuleBackend {
   std::deque<TBackendEvent> FPending;
   std::map<int, SDL_Cursor*> FCursors;  // by SDL system cursor
   uint32_t FWakeEvent = 0;
+  int32_t FScale = 1;                   // device pixels per logical pixel
+  int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy

@@ -67,6 +67,21 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
 #endif
 }
 
+std::string SdlX11Resources() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL keeps its display connection to itself until a window exists; a short one of our own
+  // reads the resources, which Xlib fetches while connecting.
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return {};
+  const char* R = XResourceManagerString(D);
+  std::string Result = R ? R : "";
+  XCloseDisplay(D);
+  return Result;
+#else
+  return {};
+#endif
+}
+
 bool SdlX11Bell(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;

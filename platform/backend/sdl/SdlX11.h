@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
@@ -12,6 +13,9 @@ struct SDL_SysWMmsg;
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
+// The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
+// desktop keeps Xft.dpi); empty when there are none or the display cannot be opened.
+std::string SdlX11Resources();
 // The window that owns the CLIPBOARD selection on Window's display (0: none), as a number.
 bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
 

@@ -46,6 +46,7 @@ class TModuleBackend final : public IBackend {
   void Sleep(uint32_t Ms) override { FB->Sleep(Ms); }
   void Beep(uint32_t Type) override { FB->Beep(Type); }
   TRect ScreenBounds() override { return FB->ScreenBounds(); }
+  int32_t DeviceScale() override { return FB->DeviceScale(); }
   std::optional<std::string> ClipboardText() override { return FB->ClipboardText(); }
   void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
 

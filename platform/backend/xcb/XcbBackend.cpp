@@ -22,8 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend/xcb/XcbKeys.h"
 #include "platform/backend/CharSets.h"
+#include "platform/backend/DeviceScale.h"
+#include "platform/backend/xcb/XcbKeys.h"
 
 namespace {
 
@@ -141,6 +142,11 @@ TXcbBackend::TXcbBackend() {
   for (int I = 0; I < ScreenNumber && ScreenIt.rem; ++I) xcb_screen_next(&ScreenIt);
   if (!ScreenIt.rem) Fail("the X display \"" + FDisplayName + "\" has no screen " + std::to_string(ScreenNumber));
   FScreen = ScreenIt.data;
+  // The desktop's resources (Xft.dpi gives the device scale): the root window's RESOURCE_MANAGER
+  // text, read with the other answers below. Its length is in 4-byte units; no desktop writes
+  // anything near this much.
+  const xcb_get_property_cookie_t ResourcesCookie =
+      xcb_get_property(FConn, 0, FScreen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 22);
 
   // The root visual must be true-colour: in a colour-mapped one (8-bit PseudoColor) the
   // framework's colours would need a palette, and a true-colour window on such a screen shows
@@ -208,6 +214,14 @@ TXcbBackend::TXcbBackend() {
   const bool XkbOk = Use && Use->supported;
   std::free(Use);
   if (!XkbOk) Fail("the X display \"" + FDisplayName + "\" has too old a keyboard extension (XKEYBOARD)");
+  std::string Resources;
+  if (xcb_get_property_reply_t* R = xcb_get_property_reply(FConn, ResourcesCookie, nullptr)) {
+    if (R->format == 8 && R->type == XCB_ATOM_STRING)
+      Resources.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
+    std::free(R);
+  }
+  const std::optional<double> Dpi = XftDpiFromResources(Resources);
+  FScale = ChooseDeviceScale(Dpi ? ScaleFromDpi(*Dpi) : 1);
   if (xcb_connection_has_error(FConn)) Fail("");
   FMaxRequestBytes = uint32_t(std::min<uint64_t>(uint64_t(xcb_get_maximum_request_length(FConn)) * 4, 16u << 20));
 
@@ -337,11 +351,11 @@ void TXcbBackend::SetSizeHints(const TWindow& W) {
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, H);
 }
 
-TPoint TXcbBackend::ClientPosFor(bool Borderless, int32_t Left, int32_t Top) {
+TPoint TXcbBackend::ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const {
   // A framed form's client area sits inside the frame and caption the framework counts in its
-  // outer size (a window manager draws its own frame around it).
+  // outer size (a window manager draws its own frame around it), both drawn at the scale.
   if (Borderless) return {Left, Top};
-  return {Left + kFrameWidth, Top + kFrameWidth + kCaptionHeight};
+  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
 }
 
 TWindowId TXcbBackend::CreateWindow(const TWindowParams& Params) {

@@ -2,6 +2,10 @@
 // requests into a server-side copy of each window's picture (so exposures and maps need no
 // round trip to the program), keyboard through xkbcommon, the clipboard through X selections.
 // Only the GUI thread is used; it waits in poll() on the X connection and a wake-up eventfd.
+// Device scale: from the desktop's Xft.dpi (the root window's resources), unless the
+// environment overrides it (DeviceScale.h). X measures everything in device pixels already, so
+// windows, presents, the pointer and the screen pass through as they are; only the frame the
+// framework counts around a framed form's client area is scaled here.
 //
 // Usage (program entry):
 //   SetBackend(std::make_unique<TXcbBackend>());  // throws when no display can be opened
@@ -64,6 +68,7 @@ class TXcbBackend : public IBackend {
   void Beep(uint32_t Type) override;
 
   TRect ScreenBounds() override;
+  int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
 
@@ -92,7 +97,7 @@ class TXcbBackend : public IBackend {
   };
 
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
-  static TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top);
+  TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const;
   TWindow* Find(TWindowId W);
   TWindow* FindX(xcb_window_t X, TWindowId* Id = nullptr);
   void BuildXWindow(TWindow& W);
@@ -141,6 +146,7 @@ class TXcbBackend : public IBackend {
   xcb_screen_t* FScreen = nullptr;
   xcb_visualid_t FVisual = 0;
   uint8_t FDepth = 0;
+  int32_t FScale = 1;             // device pixels per logical pixel
   std::unique_ptr<TXcbPixelFormat> FFormat;
   xcb_gcontext_t FGc = 0;
   uint32_t FMaxRequestBytes = 0;

@@ -239,17 +239,19 @@ TEST_F(Modal, PressOnADisabledFormGoesToTheInnermostModalFormsHookOnly) {
 
 // The message box stays on the screen whatever the text: lines wrap at word boundaries, a word too
 // wide for a line is broken, and a text too tall is cut in the middle, keeping its beginning and
-// its end (what a message says of a quoted text). Every line that is kept shows.
+// its end (what a message says of a quoted text). Every line that is kept shows. At a device scale
+// the box fits the same screen of logical pixels.
 TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
   const std::string Digits(4935, '7');
   std::string Words;
   while (Words.size() < 2000) Words += "value ";
   struct TCase {
     const char* Name;
-    int32_t ScreenW, ScreenH;
+    int32_t ScreenW, ScreenH;  // logical
     std::string Text;
     enum { Whole, Cut, Either } Shows;  // the whole text, or its two ends around an ellipsis
     int32_t MinLines;
+    int32_t Scale = 1;
   };
   const TCase Cases[] = {
       {"short", 1024, 768, "Floating point division by zero", TCase::Whole, 1},
@@ -258,10 +260,12 @@ TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
       // Whether all of it fits depends on the width of the face's digits.
       {"one long word", 1024, 768, "'" + Digits + "' is not a valid floating point value", TCase::Either, 20},
       {"one long word, small screen", 320, 240, "'" + Digits + "' is not a valid floating point value", TCase::Cut, 5},
+      {"many words, small screen at scale 2", 320, 240, Words, TCase::Cut, 5, 2},
+      {"one long word at scale 2", 1024, 768, "'" + Digits + "' is not a valid floating point value", TCase::Either, 20, 2},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    THeadless& H = THeadless::Install(C.ScreenW, C.ScreenH);
+    THeadless& H = THeadless::Install(C.ScreenW * C.Scale, C.ScreenH * C.Scale, C.Scale);
     H.Call([&] {
       TCustomForm* Box = Application->ActiveForm();
       ASSERT_TRUE(Box && Box->Name() == "MessageBox");
@@ -292,7 +296,7 @@ TEST(MessageBoxSize, FitsTheScreenWithTheTextWrappedOrCutInTheMiddle) {
       bool Ink = false;
       for (int32_t Y = L->Top() + L->Height() - LineH; Y < L->Top() + L->Height(); ++Y)
         for (int32_t X = L->Left(); X < L->Left() + L->Width() && !Ink; ++X)
-          Ink = (H.FormPixel(Box, X, Y) & 0x808080) == 0;  // dark in every channel
+          Ink = (H.FormPixel(Box, X * C.Scale, Y * C.Scale) & 0x808080) == 0;  // dark in every channel
       EXPECT_TRUE(Ink);
     });
     H.Key(VK_RETURN);
