@@ -532,7 +532,9 @@ long double DecimalValue(const TDecimal& d) {
 
 }  // namespace
 
-std::string FormatFloat(const std::string& Format, long double Value) {
+namespace {
+
+std::string FormatFloatOf(const std::string& Format, long double Value) {
   if (!std::isfinite(Value)) return FloatToStr(Value);
   const TSections sections = SplitSections(Format);
   bool minus = false;
@@ -540,6 +542,36 @@ std::string FormatFloat(const std::string& Format, long double Value) {
   if (section.empty()) return FloatToStr(Value);
   std::string s = FormatSection(section, std::fabs(Value));
   return minus ? "-" + s : s;
+}
+
+}  // namespace
+
+// The last two texts are kept: the edit's display rule formats the value it shows again at every
+// keystroke. A text depends on the mask, the value's bits and the two separators.
+std::string FormatFloat(const std::string& Format, long double Value) {
+  struct TEntry {
+    bool Used = false;
+    unsigned char Bits[10] = {};
+    char Separators[2] = {};
+    std::string Format, Text;
+  };
+  thread_local TEntry kept[2];
+  thread_local size_t next = 0;
+  unsigned char bits[10];
+  std::memcpy(bits, &Value, sizeof bits);
+  const char separators[2] = {DecimalSeparator, ThousandSeparator};
+  for (const TEntry& e : kept)
+    if (e.Used && std::memcmp(e.Bits, bits, sizeof bits) == 0 &&
+        std::memcmp(e.Separators, separators, sizeof separators) == 0 && e.Format == Format)
+      return e.Text;
+  TEntry& e = kept[next];
+  next ^= 1;
+  e.Text = FormatFloatOf(Format, Value);
+  e.Used = true;
+  std::memcpy(e.Bits, bits, sizeof bits);
+  std::memcpy(e.Separators, separators, sizeof separators);
+  e.Format = Format;
+  return e.Text;
 }
 
 long double RoundToFormat(const std::string& Format, long double Value) {
