@@ -221,8 +221,8 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   const char Sep = (First & 1) ? ',' : '.';
   // The other of ',' and '.' groups digits, or ',' for both.
   TSeparatorGuard Separators(Sep, First & 2 ? ',' : Sep == ',' ? '.' : ',');
-  // The same start for every input, whatever the previous one left (its text as the mask among
-  // it): one of the usual masks, then the empty text, which reads as zero under each of them.
+  // The same start for every input, whatever the previous one left (its text as the mask, for
+  // one): one of the usual masks, then the empty text, which reads as zero under each of them.
   E->SetDisplayFormat(Masks[In.Byte() % 5]);
   E->SetText(std::string());
   E->SetDecimalPlaces(PlacesOf(In));
@@ -319,6 +319,8 @@ void FuzzEditKeys(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
   TSeparatorGuard Separators(Sep);
+  // The edit's own mask, whatever another target left in it.
+  E->SetDisplayFormat(Masks[0]);
   E->SetDecimalPlaces(PlacesOf(In));
   // Emptied first, so that the start text is read even when the last input left the same text.
   E->SetText(std::string());
