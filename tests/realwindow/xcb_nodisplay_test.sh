@@ -21,6 +21,7 @@ check_eq "no server: names the display" "cannot open the X display \":$n\"" "$(c
 # A server that answers the setup and hangs up (as one does that dies or resets just then): the
 # next write fails, which must be reported as the lost connection and never end the probe by
 # SIGPIPE. Each run is a new connection, so a few runs cover every moment of the hang-up.
+rm -f "$out/hangup.ready"  # an earlier run's would let the probe connect before the server listens
 python3 "$(dirname "$0")/hangup_server.py" "$n" "$out/hangup.ready" &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
