@@ -5,6 +5,7 @@
 // form's key dispatch straight away, without the event queue and the painting that a return to
 // the message loop brings.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,20 +93,59 @@ std::string ModelUngrouped(const std::string& T, char Sep, char Group) {
   return Out;
 }
 
+// Whether the mask groups digits, remembered for the last mask asked about (the edit keeps its
+// mask for many keys).
+bool GroupsDigits(const std::string& Mask) {
+  static std::string Last;
+  static bool Groups = false, Known = false;
+  if (!Known || Mask != Last) {
+    Last = Mask;
+    Groups = FormatGroupsDigits(Mask);
+    Known = true;
+  }
+  return Groups;
+}
+
 // The typed rule's reading of a text by the models.
 TReadBack ModelTyped(TZelCalcEdit* E, const std::string& T, char Sep) {
-  const bool Grouping = FormatGroupsDigits(E->DisplayFormat());
+  const bool Grouping = GroupsDigits(E->DisplayFormat());
   return ModelReadBack(Grouping ? ModelUngrouped(T, Sep, ThousandSeparator) : T, Sep,
                        E->DecimalPlaces());
+}
+
+// The number the edit's own display of Value under Mask shows, and that display by the mask
+// model: remembered for the last value and mask asked about, as keys that leave the value alone
+// ask again for the same.
+struct TOwnDisplay {
+  long double Own = 0;
+  std::string Text;
+};
+const TOwnDisplay& OwnDisplay(const std::string& Mask, long double Value) {
+  static TOwnDisplay D;
+  static std::string LastMask;
+  static unsigned char LastValue[10];
+  static char LastSeps[2];
+  static bool Known = false;
+  const char Seps[2] = {DecimalSeparator, ThousandSeparator};
+  if (!Known || std::memcmp(LastValue, &Value, 10) != 0 || std::memcmp(LastSeps, Seps, 2) != 0 ||
+      Mask != LastMask) {
+    D.Own = RoundToFormat(Mask, Value);
+    D.Text = ModelFormatFloat(Mask, D.Own, DecimalSeparator, ThousandSeparator);
+    LastMask = Mask;
+    std::memcpy(LastValue, &Value, 10);
+    std::memcpy(LastSeps, Seps, 2);
+    Known = true;
+  }
+  return D;
 }
 
 // Value and read-back agree: the edit's own display of Before reads as the number it shows;
 // other text gives the model's value when it reads, else Before. True when the text reads.
 bool CheckReadBack(TZelCalcEdit* E, char Sep, long double Before, const char* When) {
   const std::string T = E->Text();
-  const long double Own = RoundToFormat(E->DisplayFormat(), Before);
-  const bool Display =
-      T == ModelFormatFloat(E->DisplayFormat(), Own, DecimalSeparator, ThousandSeparator);
+  const TOwnDisplay& Shown = OwnDisplay(E->DisplayFormat(), Before);
+  const long double Own = Shown.Own;
+  const bool Display = T == Shown.Text;
   const TReadBack R = ModelTyped(E, T, Sep);
   const long double Want = Display ? Own : R.Ok ? R.Value : Before;
   ZC_CHECK(SameExtended(E->Value(), Want), When << ": text " << Quoted(T) << " places "
@@ -137,11 +177,11 @@ void CheckOwnDisplay(TEditBench& B, long double Written, const char* When) {
                 << Exact(V) << " shown as " << Quoted(T));
   ZC_CHECK(E->Font().Color() == (V >= 0 ? E->PositiveColor() : E->NegativeColor()),
            When << ": colour of " << Exact(V));
+  // Leaving the edit reads the text and writes the value: both halves checked.
   const int32_t Beeps = B.H->BeepCount();
   E->TextToValue();
   ZC_CHECK(E->Text() == T && SameExtended(E->Value(), V),
            When << ": reading " << Quoted(T) << " again gave " << Exact(E->Value()));
-  E->TextToValue();
   E->ValueToText();
   ZC_CHECK(E->Text() == T && SameExtended(E->Value(), V),
            When << ": leaving " << Quoted(T) << " gave " << Quoted(E->Text()) << " and "
@@ -150,15 +190,14 @@ void CheckOwnDisplay(TEditBench& B, long double Written, const char* When) {
 }
 
 // Writes Written and one of its relatives (Pick: -Written, Written / 1000, Written * 1000) under
-// Mask (any text) and checks the display after each; then puts the previous mask back, so the
-// next input finds one of the usual masks. Two writes an input, not all four, keep an input
-// cheap; the fuzzer picks the others in other inputs.
+// Mask (any text) and checks the display after each. Two writes an input, not all four, keep an
+// input cheap; the fuzzer picks the others in other inputs.
 void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written, uint8_t Pick) {
   TZelCalcEdit* E = B.Edit;
-  const std::string Previous = E->DisplayFormat();
   const long double Was = E->Value();
-  E->SetDisplayFormat(Mask);
-  E->ValueToText();
+  // A new mask writes the value; the same mask leaves the display that is already there.
+  if (Mask == E->DisplayFormat()) E->ValueToText();
+  else E->SetDisplayFormat(Mask);
   CheckOwnDisplay(B, Was, "mask written");
   const long double Relative[] = {-Written, Written / 1000, Written * 1000};
   for (long double V : {Written, Relative[Pick % 3]}) {
@@ -170,7 +209,6 @@ void CheckValueWrite(TEditBench& B, const std::string& Mask, long double Written
     else
       CheckOwnDisplay(B, V, "value written");
   }
-  E->SetDisplayFormat(Previous);
 }
 
 }  // namespace
@@ -183,9 +221,10 @@ void FuzzEditRead(const uint8_t* Data, size_t Size) {
   const char Sep = (First & 1) ? ',' : '.';
   // The other of ',' and '.' groups digits, or ',' for both.
   TSeparatorGuard Separators(Sep, First & 2 ? ',' : Sep == ',' ? '.' : ',');
-  // The same start for every input, whatever the previous one left.
-  E->SetText(std::string());
+  // The same start for every input, whatever the previous one left (its text as the mask, for
+  // one): one of the usual masks, then the empty text, which reads as zero under each of them.
   E->SetDisplayFormat(Masks[In.Byte() % 5]);
+  E->SetText(std::string());
   E->SetDecimalPlaces(PlacesOf(In));
   const long double Written = ValueOf(In);
   E->SetValue(Written);
@@ -280,6 +319,8 @@ void FuzzEditKeys(const uint8_t* Data, size_t Size) {
   TFuzzInput In(Data, Size);
   const char Sep = (In.Byte() & 1) ? ',' : '.';
   TSeparatorGuard Separators(Sep);
+  // The edit's own mask, whatever another target left in it.
+  E->SetDisplayFormat(Masks[0]);
   E->SetDecimalPlaces(PlacesOf(In));
   // Emptied first, so that the start text is read even when the last input left the same text.
   E->SetText(std::string());

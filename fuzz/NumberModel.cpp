@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -171,7 +172,14 @@ TLeadingDigits ExactLeadingDigits(long double Magnitude) {
   const int Lead = int(std::floor(std::log10(Magnitude))) + 1;
   int S = Lead - 21;
   u128 V;
-  if (S <= 0) {
+  if (S <= 0 && -S <= 27) {
+    // The same in 128 bits, where 5^T fits in 64 (M x 5^T < 2^127).
+    const int T = -S;
+    u128 N = M;
+    for (int i = 0; i < T; ++i) N *= 5;
+    const int Shift = Q + T;
+    V = Shift >= 0 ? N << Shift : N >> -Shift;
+  } else if (S <= 0) {
     // Magnitude x 10^T = M x 5^T x 2^(Q + T).
     const int T = -S;
     const TBig N = Mul(TBig::From(M), Pow5(size_t(T)));
@@ -424,19 +432,20 @@ struct TMaskToken {
   char Char = 0;        // Exponent: 'E' or 'e'
   bool Plus = false;    // Exponent: "E+" also writes '+'
   int MinDigits = 0;    // Exponent: the '0's after its sign
-  std::string Text;     // Literal
+  std::string_view Text;  // Literal: part of the section
   explicit TMaskToken(TKind K) : Kind(K) {}
 };
 
 // One section applied to a magnitude.
-std::string ModelSection(const std::string& Sec, long double Magnitude, char Sep, char Thousands) {
+std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, char Thousands) {
   std::vector<TMaskToken> Tokens;
+  Tokens.reserve(Sec.size());
   bool Point = false, Sci = false, Group = false;
   int NInt = 0, NFrac = 0, FirstIntZero = -1, LastFracZero = 0;
-  const auto Lit = [&Tokens](std::string T) {
+  const auto Lit = [&Tokens](std::string_view T) {
     TMaskToken K(TMaskToken::Literal);
-    K.Text = std::move(T);
-    Tokens.push_back(std::move(K));
+    K.Text = T;
+    Tokens.push_back(K);
   };
   for (size_t i = 0; i < Sec.size(); ++i) {
     const char c = Sec[i];
@@ -445,7 +454,7 @@ std::string ModelSection(const std::string& Sec, long double Magnitude, char Sep
       Lit(Sec.substr(i + 1, Close - i - 1));
       i = Close;
     } else if (Sci) {
-      Lit(std::string(1, c));
+      Lit(Sec.substr(i, 1));
     } else if (c == '0' || c == '#') {
       if (Point) {
         ++NFrac;
@@ -469,7 +478,7 @@ std::string ModelSection(const std::string& Sec, long double Magnitude, char Sep
       for (++i; i + 1 < Sec.size() && Sec[i + 1] == '0'; ++i) ++K.MinDigits;
       Tokens.push_back(K);
     } else {
-      Lit(std::string(1, c));
+      Lit(Sec.substr(i, 1));
     }
   }
 
@@ -562,33 +571,32 @@ std::string ModelSection(const std::string& Sec, long double Magnitude, char Sep
 std::string ModelFormatFloat(const std::string& Mask, long double Value, char Sep, char Thousands) {
   if (!std::isfinite(Value)) return ModelFloatToStr(Value, Sep);
   // Up to three sections, split at the ';' outside quotes; anything after a third ';' is ignored.
-  std::vector<std::string> Sections;
-  std::string Cur;
+  const std::string_view M(Mask);
+  std::string_view Sections[3];
+  size_t N = 0, Begin = 0;
   char Quote = 0;
-  for (char c : Mask) {
+  for (size_t i = 0; i < M.size() && N < 3; ++i) {
+    const char c = M[i];
     if (Quote) {
       if (c == Quote) Quote = 0;
     } else if (c == '"' || c == '\'') {
       Quote = c;
     } else if (c == ';') {
-      Sections.push_back(Cur);
-      Cur.clear();
-      if (Sections.size() == 3) break;
-      continue;
+      Sections[N++] = M.substr(Begin, i - Begin);
+      Begin = i + 1;
     }
-    Cur += c;
   }
-  if (Sections.size() < 3) Sections.push_back(Cur);
-  const std::string* Chosen = &Sections[0];
+  if (N < 3) Sections[N++] = M.substr(Begin);
+  std::string_view Chosen = Sections[0];
   bool Minus = false;
-  if (Value == 0 && Sections.size() > 2 && !Sections[2].empty())
-    Chosen = &Sections[2];
-  else if (Value < 0 && Sections.size() > 1 && !Sections[1].empty())
-    Chosen = &Sections[1];
+  if (Value == 0 && N > 2 && !Sections[2].empty())
+    Chosen = Sections[2];
+  else if (Value < 0 && N > 1 && !Sections[1].empty())
+    Chosen = Sections[1];
   else if (Value < 0)
     Minus = true;
-  if (Chosen->empty()) return ModelFloatToStr(Value, Sep);
-  return (Minus ? "-" : "") + ModelSection(*Chosen, std::fabs(Value), Sep, Thousands);
+  if (Chosen.empty()) return ModelFloatToStr(Value, Sep);
+  return (Minus ? "-" : "") + ModelSection(Chosen, std::fabs(Value), Sep, Thousands);
 }
 
 bool SameExtended(long double A, long double B) {

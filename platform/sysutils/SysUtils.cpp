@@ -86,20 +86,31 @@ struct TDecimal {
 };
 
 // The value's first Precision + 1 significant digits, printed by glibc's exact binary-to-decimal
-// conversion (rounded to nearest at the last printed digit), trailing zeros dropped.
+// conversion (rounded to nearest at the last printed digit), trailing zeros dropped. The usual
+// precisions print into a buffer on the stack.
 TDecimal PrintedDigits(long double Magnitude, int Precision) {
   TDecimal d;
   if (Magnitude == 0) return d;
-  std::string buf(static_cast<size_t>(Precision) + 32, '\0');
-  const int len = std::snprintf(buf.data(), buf.size(), "%.*Le", Precision, Magnitude);
-  if (len <= 0 || static_cast<size_t>(len) >= buf.size()) return d;  // cannot happen
-  const size_t e = buf.find('e');
-  if (e == std::string::npos) return d;
-  d.Digits.reserve(static_cast<size_t>(Precision) + 1);
-  for (size_t p = 0; p < e; ++p)  // skips the radix character, whatever it is
-    if (buf[p] >= '0' && buf[p] <= '9') d.Digits += buf[p];
-  d.Exponent = std::strtol(buf.c_str() + e + 1, nullptr, 10) + 1;
-  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  char small[128];
+  std::string big;
+  const size_t size = static_cast<size_t>(Precision) + 32;
+  char* buf = small;
+  if (size > sizeof small) {
+    big.resize(size);
+    buf = big.data();
+  }
+  const int len = std::snprintf(buf, size, "%.*Le", Precision, Magnitude);
+  if (len <= 0 || static_cast<size_t>(len) >= size) return d;  // cannot happen
+  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(len)));
+  if (e == nullptr) return d;
+  // One digit, the radix character (whatever it is) when more digits follow, the other digits.
+  const char* p = buf + 1;
+  while (p < e && !(*p >= '0' && *p <= '9')) ++p;
+  d.Digits.reserve(static_cast<size_t>(e - p) + 1);
+  d.Digits += buf[0];
+  d.Digits.append(p, static_cast<size_t>(e - p));
+  d.Exponent = std::strtol(e + 1, nullptr, 10) + 1;
+  d.Digits.erase(std::min(d.Digits.find_last_not_of('0') + 1, d.Digits.size()));
   if (d.Digits.empty()) d.Exponent = 0;
   return d;
 }
@@ -121,15 +132,33 @@ int ExactPrecision(long double Magnitude) {
 // The decimal digits of a finite non-negative value, enough to round it to Keep significant
 // digits exactly as its exact value would round: 81 digits decide unless the digits after the
 // first Keep read as a half as far as printed ("50...0" or "49...9"); then it is printed in full.
-TDecimal ExactDigits(long double Magnitude, long long Keep) {
+TDecimal ExactDigitsOf(long double Magnitude, long long Keep) {
   constexpr int Short = 80;
   TDecimal d = PrintedDigits(Magnitude, Short);
   if (Keep < 0 || Keep >= Short || Keep >= static_cast<long long>(d.Digits.size())) return d;
-  std::string tail = d.Digits.substr(static_cast<size_t>(Keep));
-  tail.resize(Short + 1 - static_cast<size_t>(Keep), '0');  // the dropped trailing zeros
-  const bool nearHalf = (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos) ||
-                        (tail[0] == '4' && tail.find_first_not_of('9', 1) == std::string::npos);
+  // The digits from Keep on, with the dropped trailing zeros (which end any run of nines).
+  const std::string& g = d.Digits;
+  const size_t k = static_cast<size_t>(Keep);
+  const bool nearHalf =
+      (g[k] == '5' && g.find_first_not_of('0', k + 1) == std::string::npos) ||
+      (g[k] == '4' && g.size() == static_cast<size_t>(Short) + 1 &&
+       g.find_first_not_of('9', k + 1) == std::string::npos);
   return nearHalf ? PrintedDigits(Magnitude, ExactPrecision(Magnitude)) : d;
+}
+
+// The last value's digits are kept: the edit's display rule formats and rounds the same value in
+// turn.
+TDecimal ExactDigits(long double Magnitude, long long Keep) {
+  thread_local bool known = false;
+  thread_local long double lastMagnitude = 0;
+  thread_local long long lastKeep = 0;
+  thread_local TDecimal last;
+  if (known && Magnitude == lastMagnitude && Keep == lastKeep) return last;
+  last = ExactDigitsOf(Magnitude, Keep);
+  known = true;
+  lastMagnitude = Magnitude;
+  lastKeep = Keep;
+  return last;
 }
 
 // Rounds to Keep significant digits (Keep <= 0 rounds at or above the first digit), halves away
@@ -269,10 +298,20 @@ namespace {
 
 constexpr long long MaxShownDigits = 18;
 
+// A mask's sections: at most three, so they live in place.
+struct TSections {
+  std::string_view Items[3];
+  size_t Count = 0;
+  size_t size() const { return Count; }
+  const std::string_view& operator[](size_t i) const { return Items[i]; }
+  void push_back(std::string_view S) { Items[Count++] = S; }
+  const std::string_view* begin() const { return Items; }
+  const std::string_view* end() const { return Items + Count; }
+};
+
 // Splits a mask into at most three sections at the ';' outside quotes.
-std::vector<std::string_view> SplitSections(std::string_view Format) {
-  std::vector<std::string_view> sections;
-  sections.reserve(3);
+TSections SplitSections(std::string_view Format) {
+  TSections sections;
   size_t begin = 0;
   for (size_t i = 0; i < Format.size() && sections.size() < 3; ++i) {
     const char c = Format[i];
@@ -308,7 +347,7 @@ struct TSectionLayout {
 TSectionLayout ParseSection(std::string_view Section) {
   TSectionLayout l;
   std::vector<TToken>& tokens = l.Tokens;
-  tokens.reserve(Section.size());  // at most one token a character
+  tokens.reserve(Section.size());
   for (size_t i = 0; i < Section.size(); ++i) {
     const char c = Section[i];
     if (c == '"' || c == '\'') {
@@ -350,6 +389,27 @@ TSectionLayout ParseSection(std::string_view Section) {
   return l;
 }
 
+// The layout of a section, kept for the few sections read last: an edit formats through its one
+// mask at every keystroke, and reading a mask again costs more than its digits. The tokens point
+// into the kept copy of the section. The reference holds until the next call.
+const TSectionLayout& SectionLayout(std::string_view Section) {
+  struct TEntry {
+    std::string Text;
+    TSectionLayout Layout;
+  };
+  constexpr size_t Kept = 4;
+  thread_local TEntry entries[Kept];
+  thread_local size_t used = 0, next = 0;
+  for (size_t i = 0; i < used; ++i)
+    if (entries[i].Text == Section) return entries[i].Layout;
+  TEntry& e = entries[next];
+  next = (next + 1) % Kept;
+  used = std::max(used, next == 0 ? Kept : next);
+  e.Text.assign(Section);
+  e.Layout = ParseSection(e.Text);
+  return e.Layout;
+}
+
 // The integer digits of a scientific mantissa: as many as '0' placeholders, at least one when the
 // mask has any integer placeholder.
 long long MantissaIntDigits(const TSectionLayout& l) {
@@ -370,7 +430,7 @@ TDecimal ShownDigits(const TSectionLayout& l, long double Magnitude) {
 
 // Formats a non-negative value through one non-empty section.
 std::string FormatSection(std::string_view Section, long double Magnitude) {
-  const TSectionLayout l = ParseSection(Section);
+  const TSectionLayout& l = SectionLayout(Section);
   const std::vector<TToken>& tokens = l.Tokens;
   const long long intCount = l.IntCount, fracCount = l.FracCount, lastFracZero = l.LastFracZero;
   const bool thousands = l.Thousands, scientific = l.Scientific;
@@ -452,7 +512,7 @@ std::string FormatSection(std::string_view Section, long double Magnitude) {
 
 // The section FormatFloat uses for a finite value, and whether a '-' goes before it (a negative
 // value formatted by the first section).
-std::string_view ChooseSection(const std::vector<std::string_view>& Sections, long double Value,
+std::string_view ChooseSection(const TSections& Sections, long double Value,
                                bool& Minus) {
   Minus = false;
   if (Value == 0 && Sections.size() > 2 && !Sections[2].empty()) return Sections[2];
@@ -472,9 +532,11 @@ long double DecimalValue(const TDecimal& d) {
 
 }  // namespace
 
-std::string FormatFloat(const std::string& Format, long double Value) {
+namespace {
+
+std::string FormatFloatOf(const std::string& Format, long double Value) {
   if (!std::isfinite(Value)) return FloatToStr(Value);
-  const std::vector<std::string_view> sections = SplitSections(Format);
+  const TSections sections = SplitSections(Format);
   bool minus = false;
   const std::string_view section = ChooseSection(sections, Value, minus);
   if (section.empty()) return FloatToStr(Value);
@@ -482,14 +544,44 @@ std::string FormatFloat(const std::string& Format, long double Value) {
   return minus ? "-" + s : s;
 }
 
+}  // namespace
+
+// The last two texts are kept: the edit's display rule formats the value it shows again at every
+// keystroke. A text depends on the mask, the value's bits and the two separators.
+std::string FormatFloat(const std::string& Format, long double Value) {
+  struct TEntry {
+    bool Used = false;
+    unsigned char Bits[10] = {};
+    char Separators[2] = {};
+    std::string Format, Text;
+  };
+  thread_local TEntry kept[2];
+  thread_local size_t next = 0;
+  unsigned char bits[10];
+  std::memcpy(bits, &Value, sizeof bits);
+  const char separators[2] = {DecimalSeparator, ThousandSeparator};
+  for (const TEntry& e : kept)
+    if (e.Used && std::memcmp(e.Bits, bits, sizeof bits) == 0 &&
+        std::memcmp(e.Separators, separators, sizeof separators) == 0 && e.Format == Format)
+      return e.Text;
+  TEntry& e = kept[next];
+  next ^= 1;
+  e.Text = FormatFloatOf(Format, Value);
+  e.Used = true;
+  std::memcpy(e.Bits, bits, sizeof bits);
+  std::memcpy(e.Separators, separators, sizeof separators);
+  e.Format = Format;
+  return e.Text;
+}
+
 long double RoundToFormat(const std::string& Format, long double Value) {
   if (!std::isfinite(Value)) return Value;
-  const std::vector<std::string_view> sections = SplitSections(Format);
+  const TSections sections = SplitSections(Format);
   bool minus = false;
   const std::string_view section = ChooseSection(sections, Value, minus);
-  TSectionLayout l;
+  static const TSectionLayout none;
+  const TSectionLayout& l = section.empty() ? none : SectionLayout(section);
   if (!section.empty()) {
-    l = ParseSection(section);
     if (l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
   }
   // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section.
@@ -512,23 +604,10 @@ long double RoundToFormat(const std::string& Format, long double Value) {
 }
 
 bool FormatGroupsDigits(const std::string& Format) {
-  // Each section read as ParseSection reads it, without its tokens: quoted text is literal, a ','
-  // asks for groups, and a section in scientific notation never groups (everything after its
-  // exponent is literal).
+  // A ',' outside quotes asks for groups; a section in scientific notation never groups.
   for (const std::string_view section : SplitSections(Format)) {
-    bool thousands = false, scientific = false;
-    for (size_t i = 0; i < section.size() && !scientific; ++i) {
-      const char c = section[i];
-      if (c == '"' || c == '\'') {
-        const size_t close = section.find(c, i + 1);
-        i = close == std::string_view::npos ? section.size() : close;
-      } else if (c == ',') {
-        thousands = true;
-      } else if ((c == 'E' || c == 'e') && i + 1 < section.size() && (section[i + 1] == '+' || section[i + 1] == '-')) {
-        scientific = true;
-      }
-    }
-    if (thousands && !scientific) return true;
+    const TSectionLayout& l = SectionLayout(section);
+    if (l.Thousands && !l.Scientific) return true;
   }
   return false;
 }

@@ -126,6 +126,39 @@ TEST(FormatFloat, SeparatorsComeFromTheGlobals) {
   EXPECT_EQ(FormatFloat("#,##0", 1234.0L), "1\xA0" "234");
 }
 
+// One call after another, each changing one thing the text depends on (the conversions keep their
+// last answers, so each must notice the change): separators, mask, value, precision.
+TEST(FormatFloat, EachCallFollowsItsArgumentsAndTheSeparators) {
+  TSeparatorGuard sep('.', ',');
+  struct TStep {
+    char Decimal, Thousand;
+    const char* Format;  // nullptr: FloatToStr
+    long double Value;
+    std::string Text;
+  };
+  const TStep steps[] = {
+      {'.', ',', "#,##0.00", 1234.5L, "1,234.50"},
+      {'.', ',', "#,##0.00", 1234.5L, "1,234.50"},
+      {',', '.', "#,##0.00", 1234.5L, "1.234,50"},
+      {',', ' ', "#,##0.00", 1234.5L, "1 234,50"},
+      {',', ' ', "#,##0.0", 1234.5L, "1 234,5"},
+      {',', ' ', "#,##0.0", 1234.25L, "1 234,3"},
+      {'.', ',', "0.00", 0.5L, "0.50"},
+      {'.', ',', "#.##", 0.5L, ".5"},  // a section of the same length
+      {'.', ',', "0.00", 0.5L, "0.50"},
+      {'.', ',', nullptr, 1.0L / 3, "0.333333333333333"},
+      {'.', ',', "0.000000000000000000", 1.0L / 3, "0.333333333333333333"},
+      {'.', ',', nullptr, 1.0L / 3, "0.333333333333333"},
+  };
+  for (const TStep& s : steps) {
+    DecimalSeparator = s.Decimal;
+    ThousandSeparator = s.Thousand;
+    EXPECT_EQ(s.Format ? FormatFloat(s.Format, s.Value) : FloatToStr(s.Value), s.Text)
+        << (s.Format ? s.Format : "FloatToStr") << " of " << static_cast<double>(s.Value)
+        << " with '" << s.Decimal << "' and '" << s.Thousand << "'";
+  }
+}
+
 TEST(FormatFloat, ScientificNotation) {
   TSeparatorGuard sep('.');
   const TCase cases[] = {
