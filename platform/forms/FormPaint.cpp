@@ -63,22 +63,29 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintNow() {
   if (!FWindow || !FVisible) return;
-  std::vector<TRect> Areas;
-  Areas.swap(FInvalid);
   TObjectGuard G(this);
-  for (const TRect& R : Areas) {
-    {
-      TPaintingScope Scope(*this, R);
-      TCanvas& C = Canvas();
-      C.Brush.Style = bsSolid;
-      C.Brush.Color = FColor;
-      C.FillRect(R);
-      Paint();
+  // What painting itself invalidates (a control taking its glyph on its first paint) is painted
+  // before the frame is presented, so that the window shows one complete frame rather than two.
+  // A few rounds at most: a control that invalidates itself at every paint is left to the next
+  // idle pass, as before.
+  for (int Round = 0; Round < 3 && !FInvalid.empty(); ++Round) {
+    std::vector<TRect> Areas;
+    Areas.swap(FInvalid);
+    for (const TRect& R : Areas) {
+      {
+        TPaintingScope Scope(*this, R);
+        TCanvas& C = Canvas();
+        C.Brush.Style = bsSolid;
+        C.Brush.Color = FColor;
+        C.FillRect(R);
+        Paint();
+        if (!G.Alive()) return;
+      }
+      PaintControls(R);
       if (!G.Alive()) return;
+      MarkDrawn(R);
     }
-    PaintControls(R);
-    if (!G.Alive()) return;
-    MarkDrawn(R);
+    if (!FWindow || !FVisible) break;
   }
   Present();
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/sdl/SdlInput.h"
@@ -274,9 +275,18 @@ void TSdlBackend::Present(TWindowId W, const TSurface& BackBuffer, const TRect& 
     return;
   }
   const SDL_Rect Update{A.Left, A.Top, A.Width(), A.Height()};
-  SDL_UpdateWindowSurfaceRects(Win->Handle, &Update, 1);
+  UpdateSurface(*Win, &Update, 1, A.Left == 0 && A.Top == 0 && A.Right >= S->w && A.Bottom >= S->h);
   Win->LastSurface = S;
   Win->Stale = false;
+}
+
+void TSdlBackend::UpdateSurface(TWindow& W, const SDL_Rect* Rects, int Count, bool Whole) {
+  const uint64_t Serial = Whole ? SdlX11NextRequest(W.Handle) : 0;
+  if (Rects)
+    SDL_UpdateWindowSurfaceRects(W.Handle, Rects, Count);
+  else
+    SDL_UpdateWindowSurface(W.Handle);
+  if (Whole) W.WholePresentSerial = Serial;
 }
 
 void TSdlBackend::SetInputFocus(TWindowId W) {
@@ -358,11 +368,17 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           E.X = Ev.window.data1 * FRatio;
           E.Y = Ev.window.data2 * FRatio;
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          // The window surface still holds the last picture; the core may present again too.
-          if (!Win->Stale && Win->LastSurface) SDL_UpdateWindowSurface(Win->Handle);
+        case SDL_WINDOWEVENT_EXPOSED: {
+          // The window surface still holds the last picture: it is put again here, unless the
+          // server reported the exposure before it had the last whole present (the one after a
+          // window is mapped, typically), which shows the picture already. Without a picture
+          // the core presents.
+          const uint64_t Exposed = std::exchange(Win->ExposeSerial, 0);
           E.Type = TBackendEventType::Expose;
-          break;
+          if (Win->Stale || !Win->LastSurface) break;
+          if (!Exposed || Exposed >= Win->WholePresentSerial) UpdateSurface(*Win, nullptr, 0, true);
+          return;
+        }
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
         default: return;
@@ -370,7 +386,14 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       Push(E);
       return;
     }
-    case SDL_SYSWMEVENT:
+    case SDL_SYSWMEVENT: {
+      // An exposure: SDL reports it next as a window event, which needs to know when it came.
+      uint64_t Exposed = 0, Serial = 0;
+      if (SdlX11Exposed(Ev.syswm.msg, Exposed, Serial)) {
+        for (auto& [Id, W] : FWindows)
+          if (W.XWindow == Exposed) W.ExposeSerial = std::max(W.ExposeSerial, Serial);
+        return;
+      }
       // Destroyed by another client: handled as its close, and never named in a request again.
       if (const uint64_t X = SdlX11DestroyedWindow(Ev.syswm.msg))
         for (auto& [Id, W] : FWindows)
@@ -382,6 +405,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
             Push(E);
           }
       return;
+    }
     case SDL_MOUSEMOTION:
       if (Ev.motion.which == SDL_TOUCH_MOUSEID) return;
       E.Type = TBackendEventType::MouseMove;

@@ -20,6 +20,7 @@
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
+struct SDL_Rect;
 
 class TSdlBackend : public IModuleBackend {
  public:
@@ -65,6 +66,11 @@ class TSdlBackend : public IModuleBackend {
     TCursor Cursor = crDefault;
     uint64_t XWindow = 0;   // the X11 window behind it, 0 on other video drivers
     bool Gone = false;      // destroyed by another client: no request may name it any more
+    // X11 only: the first request of the last present of the whole surface, and the latest
+    // request the server had processed when it reported the window exposed (0: no report since
+    // the last re-present). An exposure reported before that present is covered by it.
+    uint64_t WholePresentSerial = 0;
+    uint64_t ExposeSerial = 0;
   };
   TWindow* Find(TWindowId W);
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
@@ -73,6 +79,8 @@ class TSdlBackend : public IModuleBackend {
   void Translate(const SDL_Event& Ev);
   void Push(TBackendEvent E);
   void ApplyCursor(TCursor Cursor);
+  // Puts the window surface's rectangles on the screen, noting a present of the whole surface.
+  void UpdateSurface(TWindow& W, const SDL_Rect* Rects, int Count, bool Whole);
   bool PopPending(TBackendEvent& E);
 
   std::map<TWindowId, TWindow> FWindows;

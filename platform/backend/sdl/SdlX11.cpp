@@ -131,6 +131,31 @@ uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg) {
 #endif
 }
 
+uint64_t SdlX11NextRequest(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return 0;
+  return NextRequest(Info.info.x11.display);
+#else
+  (void)Window;
+  return 0;
+#endif
+}
+
+bool SdlX11Exposed(const SDL_SysWMmsg* Msg, uint64_t& Window, uint64_t& Serial) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!Msg || Msg->subsystem != SDL_SYSWM_X11 || Msg->msg.x11.event.type != Expose) return false;
+  Window = Msg->msg.x11.event.xexpose.window;
+  Serial = Msg->msg.x11.event.xexpose.serial;
+  return true;
+#else
+  (void)Msg;
+  (void)Window;
+  (void)Serial;
+  return false;
+#endif
+}
+
 int SdlX11ScreenDepth() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   // SDL keeps its connection to itself; a short one of our own reads the same screen.

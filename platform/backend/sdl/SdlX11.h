@@ -24,6 +24,12 @@ bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
 uint64_t SdlX11Track(SDL_Window* Window);
 // The X window that a raw window-system event reports destroyed, 0 for any other event.
 uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg);
+// The sequence number the next request on Window's display will get, 0 when it is no X11
+// window. The server reports with each event the last request it had processed.
+uint64_t SdlX11NextRequest(SDL_Window* Window);
+// For an Expose event: its window and the sequence number of the last request the server had
+// processed when it sent the event. False for any other event.
+bool SdlX11Exposed(const SDL_SysWMmsg* Msg, uint64_t& Window, uint64_t& Serial);
 // Depth of the default screen of the X display SDL opened (DISPLAY), 0 when there is none.
 int SdlX11ScreenDepth();
 

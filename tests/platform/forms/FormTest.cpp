@@ -138,3 +138,58 @@ TEST_F(FormBasics, BeepsAreCounted) {
   MessageBeep(MB_OK);
   EXPECT_EQ(H->Beeps(), (std::vector<uint32_t>{0x40, 0}));
 }
+
+namespace {
+
+class TCountingHeadless : public THeadless {
+ public:
+  void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override {
+    THeadless::Present(W, BackBuffer, R);
+    ++Presents;
+  }
+  int Presents = 0;
+};
+
+// Paints red and asks for a repaint at each of its first Late paints, green afterwards (as a
+// button does that takes its glyph on its first paint).
+class TLatePainter : public TGraphicControl {
+ public:
+  TLatePainter(TComponent* AOwner, int L) : TGraphicControl(AOwner), Late(L) {}
+  void Paint() override {
+    Canvas().Brush.Style = bsSolid;
+    Canvas().Brush.Color = Late > 0 ? clRed : clLime;
+    Canvas().FillRect(ClientRect());
+    if (Late-- > 0) Invalidate();
+  }
+  int Late;
+};
+
+struct TPaintingScene : public THeadlessScene {
+  TPaintingScene() : THeadlessScene(std::make_unique<TCountingHeadless>()) {}
+  int Presents() const { return static_cast<const TCountingHeadless*>(H)->Presents; }
+};
+
+}  // namespace
+
+TEST(FormPaint, WhatPaintingInvalidatesIsInTheSameFrame) {
+  // Late: repaints the control asks for while painting. Up to two come in the first frame;
+  // a control that keeps asking gets its later paints from the idle loop.
+  struct TCase {
+    int Late;
+    int PresentsAtShow;
+    TColor ShownAtShow;
+  };
+  for (const TCase& C : {TCase{0, 1, clLime}, TCase{1, 1, clLime}, TCase{2, 1, clLime}, TCase{5, 1, clRed}}) {
+    SCOPED_TRACE(C.Late);
+    TPaintingScene S;
+    TForm* F = S.MakeForm();
+    auto* P = new TLatePainter(F, C.Late);
+    P->SetParent(F);
+    P->SetBounds(10, 10, 20, 20);
+    F->Show();
+    EXPECT_EQ(S.Presents(), C.PresentsAtShow);
+    EXPECT_EQ(S.H->FormPixel(F, 15, 15), C.ShownAtShow);
+    S.H->RunUntilIdle();
+    EXPECT_EQ(S.H->FormPixel(F, 15, 15), clLime);
+  }
+}
