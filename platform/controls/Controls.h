@@ -341,6 +341,9 @@ class TWinControl : public TControl {
   // Paints the children that touch Area (top-level client coordinates) in z-order, graphic
   // controls first and windowed ones over them, each with its own clip and origin.
   void PaintControls(const TRect& Area);
+  // Whether a visible windowed child covers all of Area (top-level client coordinates): every
+  // windowed control fills its whole rectangle, so nothing drawn under it there would be seen.
+  bool ChildCovers(const TRect& Area) const;
   // Children reorder themselves in FControls (BringToFront, SendToBack).
   friend class TControl;
   std::vector<TControl*> FControls;

@@ -100,9 +100,24 @@ void TControl::PaintArea(const TRect& Area) {
   Paint();
 }
 
+bool TWinControl::ChildCovers(const TRect& Area) const {
+  auto Covers = [](const TRect& R, const TRect& A) {
+    return R.Left <= A.Left && R.Top <= A.Top && R.Right >= A.Right && R.Bottom >= A.Bottom;
+  };
+  // The child's bounds first, against Area in this control's client coordinates: that rules out
+  // most children before the costlier cast and clipping.
+  const TPoint O = ClientOriginInTopLevel();
+  const TRect Local = Rect(Area.Left - O.X, Area.Top - O.Y, Area.Right - O.X, Area.Bottom - O.Y);
+  for (const TControl* C : FControls)
+    if (C->Visible() && Covers(C->BoundsRect(), Local) && dynamic_cast<const TWinControl*>(C) &&
+        Covers(VisibleRect(C), Area))
+      return true;
+  return false;
+}
+
 void TWinControl::PaintArea(const TRect& Area) {
   TObjectGuard G(this);
-  {
+  if (!ChildCovers(Area)) {
     TPaintingScope Scope(*this, Area);
     TCanvas& Cv = Canvas();
     Cv.Brush.Style = bsSolid;

@@ -72,7 +72,7 @@ void TCustomForm::PaintNow() {
     std::vector<TRect> Areas;
     Areas.swap(FInvalid);
     for (const TRect& R : Areas) {
-      {
+      if (!ChildCovers(R)) {
         TPaintingScope Scope(*this, R);
         TCanvas& C = Canvas();
         C.Brush.Style = bsSolid;

@@ -591,7 +591,9 @@ TEST_F(BtnLabel, HoverAndLitRedrawsRestoreTheSamePixels) {
     B->Perform(CM_MOUSELEAVE);
     for (int I = 1; I <= 6; ++I) {
       B->SetLit(!B->Lit());
-      if (I % 2 == 0) EXPECT_EQ(Snapshot(Area), Normal) << "after " << I << " Lit toggles";
+      if (I % 2 == 0) {
+        EXPECT_EQ(Snapshot(Area), Normal) << "after " << I << " Lit toggles";
+      }
     }
     delete B;
   }
