@@ -2,19 +2,10 @@
 """bell_watch.py: prints "watching" once it listens, then "bell" for every bell any client rings
 on $DISPLAY (the keyboard extension's bell notification); runs until killed."""
 import ctypes
-import ctypes.util
 import sys
 import time
 
-x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-c_int, c_uint, c_ulong, c_void_p = ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_void_p
-x.XOpenDisplay.restype = c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XkbQueryExtension.argtypes = [c_void_p] + [ctypes.POINTER(c_int)] * 5
-x.XkbSelectEvents.argtypes = [c_void_p, c_uint, c_ulong, c_ulong]
-x.XNextEvent.argtypes = [c_void_p, c_void_p]
-x.XPending.argtypes = [c_void_p]
-x.XSync.argtypes = [c_void_p, c_int]
+from xlib import c_int, x
 
 XKB_USE_CORE_KBD, XKB_BELL_NOTIFY, XKB_BELL_NOTIFY_MASK = 0x100, 8, 1 << 8
 d = x.XOpenDisplay(None)

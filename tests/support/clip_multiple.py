@@ -4,29 +4,10 @@ targets at once (MULTIPLE) and prints, per target, the target, its property's ty
 or "refused". The pairs go in a property of type ATOM_PAIR, as the ICCCM says, or of the type
 given (some requestors use ATOM)."""
 import ctypes
-import ctypes.util
 import sys
 import time
 
-x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-c_ulong, c_long, c_int, c_void_p = ctypes.c_ulong, ctypes.c_long, ctypes.c_int, ctypes.c_void_p
-x.XOpenDisplay.restype = c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = c_ulong
-x.XDefaultRootWindow.argtypes = [c_void_p]
-x.XCreateSimpleWindow.restype = c_ulong
-x.XCreateSimpleWindow.argtypes = [c_void_p, c_ulong, c_int, c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, c_ulong, c_ulong]
-x.XInternAtom.restype = c_ulong
-x.XInternAtom.argtypes = [c_void_p, ctypes.c_char_p, c_int]
-x.XGetAtomName.restype = ctypes.c_char_p
-x.XGetAtomName.argtypes = [c_void_p, c_ulong]
-x.XChangeProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong, c_int, c_int, c_void_p, c_int]
-x.XConvertSelection.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong, c_ulong, c_ulong]
-x.XNextEvent.argtypes = [c_void_p, c_void_p]
-x.XPending.argtypes = [c_void_p]
-x.XGetWindowProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_long, c_long, c_int, c_ulong,
-                                 ctypes.POINTER(c_ulong), ctypes.POINTER(c_int), ctypes.POINTER(c_ulong),
-                                 ctypes.POINTER(c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+from xlib import c_int, c_long, c_ulong, x
 
 d = x.XOpenDisplay(None)
 if not d:

@@ -5,35 +5,14 @@ answer announces a transfer in pieces (INCR), the first piece follows, the rest 
 Prints "owner" once it owns the clipboard, "asked TARGET" for every request and "lost" when
 another client takes the clipboard; runs until killed."""
 import ctypes
-import ctypes.util
 import sys
 import time
+
+from xlib import c_int, c_long, x
 
 mode = sys.argv[1] if len(sys.argv) > 1 else ""
 if mode not in ("silent", "halfway"):
     sys.exit("usage: clip_stall.py silent|halfway")
-
-x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-c_ulong, c_long, c_int, c_void_p = ctypes.c_ulong, ctypes.c_long, ctypes.c_int, ctypes.c_void_p
-x.XOpenDisplay.restype = c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = c_ulong
-x.XDefaultRootWindow.argtypes = [c_void_p]
-x.XCreateSimpleWindow.restype = c_ulong
-x.XCreateSimpleWindow.argtypes = [c_void_p, c_ulong, c_int, c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, c_ulong, c_ulong]
-x.XInternAtom.restype = c_ulong
-x.XInternAtom.argtypes = [c_void_p, ctypes.c_char_p, c_int]
-x.XGetAtomName.restype = ctypes.c_char_p
-x.XGetAtomName.argtypes = [c_void_p, c_ulong]
-x.XSetSelectionOwner.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong]
-x.XGetSelectionOwner.restype = c_ulong
-x.XGetSelectionOwner.argtypes = [c_void_p, c_ulong]
-x.XChangeProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong, c_int, c_int, c_void_p, c_int]
-x.XSelectInput.argtypes = [c_void_p, c_ulong, c_long]
-x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
-x.XNextEvent.argtypes = [c_void_p, c_void_p]
-x.XPending.argtypes = [c_void_p]
-x.XFlush.argtypes = [c_void_p]
 
 d = x.XOpenDisplay(None)
 if not d:

@@ -12,42 +12,12 @@ defaults to 3. Exits 1 when an answer takes more than SECONDS (default 30) or th
 (a program that ended or crashed fails at once).
 """
 import ctypes
-import ctypes.util
 import os
 import select
 import sys
 import time
 
-c_int, c_long, c_ulong, c_void_p = ctypes.c_int, ctypes.c_long, ctypes.c_ulong, ctypes.c_void_p
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", c_int),
-        ("serial", c_ulong),
-        ("send_event", c_int),
-        ("display", c_void_p),
-        ("window", c_ulong),
-        ("message_type", c_ulong),
-        ("format", c_int),
-        ("l", c_long * 5),
-    ]
-
-
-class XDestroyWindowEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", c_int),
-        ("serial", c_ulong),
-        ("send_event", c_int),
-        ("display", c_void_p),
-        ("event", c_ulong),
-        ("window", c_ulong),
-    ]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("type", c_int), ("xclient", XClientMessageEvent), ("xdestroywindow", XDestroyWindowEvent),
-                ("pad", c_long * 24)]
+from xlib import CLIENT_MESSAGE, DESTROY_NOTIFY, XEvent, c_int, c_ulong, c_void_p, x
 
 
 class XErrorEvent(ctypes.Structure):
@@ -62,7 +32,6 @@ class XErrorEvent(ctypes.Structure):
     ]
 
 
-DESTROY_NOTIFY, CLIENT_MESSAGE = 17, 33
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 ERROR_HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, ctypes.POINTER(XErrorEvent))
 errors = []
@@ -83,22 +52,6 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     limit = float(sys.argv[3]) if len(sys.argv) > 3 else 30.0
 
-    try:  # by its usual name first: find_library runs ldconfig, which costs as much as the pings
-        x = ctypes.CDLL("libX11.so.6")
-    except OSError:
-        x = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x.XOpenDisplay.restype = c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XDefaultRootWindow.restype = c_ulong
-    x.XDefaultRootWindow.argtypes = [c_void_p]
-    x.XInternAtom.restype = c_ulong
-    x.XInternAtom.argtypes = [c_void_p, ctypes.c_char_p, c_int]
-    x.XSelectInput.argtypes = [c_void_p, c_ulong, c_long]
-    x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, ctypes.POINTER(XEvent)]
-    x.XSync.argtypes = [c_void_p, c_int]
-    x.XPending.argtypes = [c_void_p]
-    x.XNextEvent.argtypes = [c_void_p, ctypes.POINTER(XEvent)]
-    x.XConnectionNumber.argtypes = [c_void_p]
     x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
     x.XSetErrorHandler.restype = c_void_p
 
