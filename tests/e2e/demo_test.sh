@@ -143,6 +143,23 @@ selected_edits() {
   done
   echo "${list:-none}"
 }
+# typed_like_result NAME TEXT MIN_INK: with a result just put into the second edit, TEXT typed into
+# the third and both edits left must look the same in shot NAME, the second showing more than
+# MIN_INK ink pixels.
+typed_like_result() {
+  local ink2
+  xdotool key Tab
+  settle
+  xdotool type --delay 30 "$2"
+  xdotool key Tab   # to the memo: both edits are left
+  settle
+  shot "$1"
+  edit_region "$out/$1.png" 2 "$out/${1}2.png" 70 15 2 0
+  edit_region "$out/$1.png" 3 "$out/${1}3.png" 70 15 2 0
+  ink2=$(ink "$out/${1}2.png")
+  check_true "second edit shows the result ($ink2 ink pixels)" [ "$ink2" -gt "$3" ]
+  check_eq "result looks like $2 typed and left" 0 "$(pixel_diff "$out/${1}2.png" "$out/${1}3.png")"
+}
 # Screen position of edit $1's button centre.
 button_centre() {
   echo "$(( MX + (EX[$1] + EB[$1] + BX[$1] + BW[$1] / 2) * S )) $(( MY + (EY[$1] + EB[$1] + BY[$1] + BW[$1] / 2) * S ))"
@@ -250,17 +267,7 @@ road)
   calc_keys 1 2 KP_Multiply 3 Return Return
   wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
   # The same number typed into the third edit and left must look the same.
-  xdotool key Tab
-  settle
-  xdotool type --delay 30 36
-  xdotool key Tab   # to the memo: both edits are left
-  settle
-  shot road
-  edit_region "$out/road.png" 2 "$out/road2.png" 70 15 2 0
-  edit_region "$out/road.png" 3 "$out/road3.png" 70 15 2 0
-  ink2=$(ink "$out/road2.png")
-  check_true "second edit shows the result ($ink2 ink pixels)" [ "$ink2" -gt 10 ]
-  check_eq "result looks like 36 typed and left" 0 "$(pixel_diff "$out/road2.png" "$out/road3.png")"
+  typed_like_result road 36 10
   edit_region "$out/start.png" 2 "$out/start2-text.png" 70 15 2 0
   check_true "and unlike its 0.00 before" [ "$(pixel_diff "$out/road2.png" "$out/start2-text.png")" -gt 0 ]
 
@@ -375,16 +382,7 @@ hidpi)
     [ "$differ" -gt 200 -a "$differ" -lt $((268 * 338 / 10)) ]
   calc_keys 1 2 KP_Multiply 3 Return Return
   wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
-  xdotool key Tab
-  settle
-  xdotool type --delay 30 36
-  xdotool key Tab
-  settle
-  shot road
-  edit_region "$out/road.png" 2 "$out/road2.png" 70 15 2 0
-  edit_region "$out/road.png" 3 "$out/road3.png" 70 15 2 0
-  check_true "second edit shows the result" [ "$(ink "$out/road2.png")" -gt 40 ]
-  check_eq "result looks like 36 typed and left" 0 "$(pixel_diff "$out/road2.png" "$out/road3.png")"
+  typed_like_result road 36 40
 
   # A click on the first edit's button hits it at scale; a failing key shows the error box,
   # centred on the screen.
@@ -469,16 +467,7 @@ locale)
   calc=$(open_by_f4) || { fail "F4 did not open the calculator"; exit 1; }
   calc_keys 1 period 5 Return Return
   wait_unmapped "$calc" 8 || fail "the calculator did not close after Enter Enter"
-  xdotool key Tab
-  settle
-  xdotool type --delay 30 1,5
-  xdotool key Tab
-  settle
-  shot comma
-  edit_region "$out/comma.png" 2 "$out/comma2.png" 70 15 2 0
-  edit_region "$out/comma.png" 3 "$out/comma3.png" 70 15 2 0
-  check_true "second edit shows the result" [ "$(ink "$out/comma2.png")" -gt 10 ]
-  check_eq "result looks like 1,5 typed and left" 0 "$(pixel_diff "$out/comma2.png" "$out/comma3.png")"
+  typed_like_result comma 1,5 10
   ;;
 
 bigpaste)
