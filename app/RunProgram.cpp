@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/backend/Signals.h"
 #include "platform/backend/select/SelectBackend.h"
 #include "platform/graphics/Graphics.h"
 
 int OpenWindowSystem(const char* Name) {
+  // From the first thing the program does to its end, a termination signal is recorded and ends
+  // the run with 128 + the signal, whatever start-up was doing when it came.
+  HoldTerminationSignals();
   // Blocks of 64 KiB and more (back buffers, their text planes) straight from the system and back
   // to it when freed. glibc would otherwise raise that bound after the first such block is freed
   // and keep later ones in the heap: the buffers a form's construction resizes through, and the

@@ -156,6 +156,11 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
 
+ protected:
+  // A paste holds one number: the text up to the first line break, so that the lines of a
+  // multi-line text never run together into one number.
+  std::string PastedText(const std::string& Clip) const override;
+
  private:
   friend class TDateBtn;
   // The edit as the user left it: text, selection, undo step, value and colour.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Signals.h"
 #include "platform/backend/select/SelectBackend.h"
 #include "tests/realwindow/Threads.h"
 
@@ -63,6 +64,7 @@ const char* TypeName(TBackendEventType T) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  HoldTerminationSignals();  // SIGTERM ends the probe as a close of its window
   std::unique_ptr<IBackend> B;
   try {
     B = CreateBackend();
@@ -102,6 +104,7 @@ int main() {
 
   TBackendEvent E;
   for (;;) {
+    if (PendingTerminationSignal()) break;
     if (!B->WaitEvent(E, 500)) continue;  // the caret-blink timeout of the real program
     if (E.Type == TBackendEventType::MouseMove) continue;
     const char* Who = E.Window == Main ? "main" : E.Window == Popup ? "popup" : "other";

@@ -21,14 +21,42 @@
 namespace {
 
 // The handlers SDL_Init installed for SIGINT and SIGTERM (SIG_DFL when it installed none). They
-// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait.
+// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait; the program's own
+// handler (which owns the signals) calls them.
 void (*GSdlSigInt)(int) = SIG_DFL;
 void (*GSdlSigTerm)(int) = SIG_DFL;
 
-void (*SignalHandlerNow(int Sig))(int) {
-  struct sigaction A;
-  if (sigaction(Sig, nullptr, &A) != 0 || (A.sa_flags & SA_SIGINFO)) return SIG_DFL;
-  return A.sa_handler;
+// Runs SDL_Init so that SDL installs its signal handlers where the program's hold the signals,
+// and puts the program's back: SDL installs its own only over the default action. The signals
+// are blocked meanwhile, so one that comes is handled by the program's handler afterwards.
+int InitSdlKeepingSignals(uint32_t Flags) {
+  constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  sigset_t Block, Old;
+  sigemptyset(&Block);
+  for (int Sig : kSignals) sigaddset(&Block, Sig);
+  sigprocmask(SIG_BLOCK, &Block, &Old);
+  struct sigaction Ours[2];
+  bool Reset[2] = {false, false};
+  for (int I = 0; I < 2; ++I) {
+    if (sigaction(kSignals[I], nullptr, &Ours[I]) != 0) continue;
+    const bool Ignored = !(Ours[I].sa_flags & SA_SIGINFO) && Ours[I].sa_handler == SIG_IGN;
+    if (Ignored || (!(Ours[I].sa_flags & SA_SIGINFO) && Ours[I].sa_handler == SIG_DFL)) continue;
+    struct sigaction Dfl {};
+    Dfl.sa_handler = SIG_DFL;
+    Reset[I] = sigaction(kSignals[I], &Dfl, nullptr) == 0;
+  }
+  const int R = SDL_Init(Flags);
+  void (*Sdl[2])(int) = {SIG_DFL, SIG_DFL};
+  for (int I = 0; I < 2; ++I) {
+    struct sigaction Now;
+    if (sigaction(kSignals[I], nullptr, &Now) == 0 && !(Now.sa_flags & SA_SIGINFO) && Now.sa_handler != SIG_IGN)
+      Sdl[I] = Now.sa_handler;
+    if (Reset[I]) sigaction(kSignals[I], &Ours[I], nullptr);
+  }
+  GSdlSigInt = Sdl[0];
+  GSdlSigTerm = Sdl[1];
+  sigprocmask(SIG_SETMASK, &Old, nullptr);
+  return R;
 }
 
 bool IsSet(const char* Name) {
@@ -106,7 +134,7 @@ TSdlBackend::TSdlBackend() {
   // Closing windows is the framework's business; SDL_QUIT only comes from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SdlX11InstallErrorHandlers();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
+  if (InitSdlKeepingSignals(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
   // The back buffer is converted to the window's pixel format. A colour-mapped visual (or any
   // format SDL cannot name) has none to convert to, and its windows would stay black.
   SDL_DisplayMode Mode;
@@ -126,8 +154,6 @@ TSdlBackend::TSdlBackend() {
   // by another client.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeEvent = SDL_RegisterEvents(1);
-  GSdlSigInt = SignalHandlerNow(SIGINT);
-  GSdlSigTerm = SignalHandlerNow(SIGTERM);
   SDL_StartTextInput();
   int32_t Desktop = 1;
   const char* Driver = SDL_GetCurrentVideoDriver();
@@ -182,7 +208,6 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   W.XWindow = SdlX11Track(W.Handle);
   const TWindowId Id = SDL_GetWindowID(W.Handle);
   FWindows[Id] = W;
-  if (!FFirstWindow) FFirstWindow = Id;
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
   return Id;
 }
@@ -194,7 +219,6 @@ void TSdlBackend::DestroyWindow(TWindowId W) {
   // window are expected ones.
   SDL_DestroyWindow(It->second.Handle);
   FWindows.erase(It);
-  if (FFirstWindow == W) FFirstWindow = FWindows.empty() ? 0 : FWindows.begin()->first;
   // Events already queued for it are dropped by the core, which no longer knows the window.
 }
 
@@ -344,12 +368,9 @@ bool TSdlBackend::PopPending(TBackendEvent& E) {
 void TSdlBackend::Translate(const SDL_Event& Ev) {
   TBackendEvent E;
   switch (Ev.type) {
-    case SDL_QUIT:  // SIGINT/SIGTERM: ask the oldest window (the main form) to close
-      if (FFirstWindow) {
-        E.Type = TBackendEventType::Close;
-        E.Window = FFirstWindow;
-        Push(E);
-      }
+    case SDL_QUIT:  // SIGINT/SIGTERM, which the program has recorded: back to its loop
+      E.Type = TBackendEventType::Wake;
+      Push(E);
       return;
     case SDL_WINDOWEVENT: {
       TWindow* Win = Find(Ev.window.windowID);
@@ -505,9 +526,9 @@ void TSdlBackend::Wake() {
 
 void TSdlBackend::WakeFromSignal(int Signal) noexcept {
   // SDL's wait can only be broken by its own signal handler (a flag it turns into SDL_QUIT when it
-  // pumps, which its wait does after the signal interrupted it). The program's handler has taken
-  // the signal over, so it is called from here; it puts itself back as the handler, so the
-  // program's is restored after it. sigaction is async-signal-safe.
+  // pumps, which its wait does after the signal interrupted it). The program's handler owns the
+  // signal, so SDL's is called from here; it puts itself back as the handler, so the program's is
+  // restored after it. sigaction is async-signal-safe.
   void (*Sdl)(int) = Signal == SIGINT ? GSdlSigInt : Signal == SIGTERM ? GSdlSigTerm : SIG_DFL;
   if (Sdl == SIG_DFL || Sdl == SIG_IGN) return;
   struct sigaction Ours;

@@ -90,7 +90,6 @@ class TSdlBackend : public IModuleBackend {
   int32_t FScale = 1;                   // device pixels per logical pixel
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
-  TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
 };

@@ -49,6 +49,9 @@ class TModuleBackend final : public IBackend {
   int32_t DeviceScale() override { return FB->DeviceScale(); }
   std::optional<std::string> ClipboardText() override { return FB->ClipboardText(); }
   void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
+  bool ClipboardHasText() override { return FB->ClipboardHasText(); }
+  std::optional<std::string> PrimaryText() override { return FB->PrimaryText(); }
+  void SetPrimaryText(const std::string& Text) override { FB->SetPrimaryText(Text); }
 
  private:
   // Deleted through its virtual destructor, so by the module's own runtime.
