@@ -554,26 +554,45 @@ TRect TSdlBackend::ScreenBounds() {
   return Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio);
 }
 
-std::optional<std::string> TSdlBackend::ClipboardText() {
-  char* Text = SDL_GetClipboardText();
+std::optional<std::string> TSdlBackend::SelectionText(bool Primary) {
+  char* Text = Primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
   if (!Text) return std::nullopt;
   const bool Got = Text[0] != 0;
   std::string Result = Utf8ToCp1252(Text);
   SDL_free(Text);
   if (Got) return Result;
-  // SDL gives "" for an empty clipboard and also for a transfer it could not finish (a timeout,
+  // SDL gives "" for an empty selection and also for a transfer it could not finish (a timeout,
   // or a large text sent in pieces, which it does not read). On X11 the selection's owner tells
   // them apart: none, or the window of our own last copy, means empty; another program's means
   // its text did not arrive.
   unsigned long Owner = 0;
-  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
-  if (SdlX11ClipboardOwner(Any, Owner) && Owner != 0 && Owner != FOwnClipboard) return std::nullopt;
+  if (SdlX11SelectionOwner(AnyWindow(), Primary, Owner) && Owner != 0 && Owner != (Primary ? FOwnPrimary : FOwnClipboard))
+    return std::nullopt;
   return Result;
+}
+
+std::optional<std::string> TSdlBackend::ClipboardText() { return SelectionText(false); }
+
+std::optional<std::string> TSdlBackend::PrimaryText() { return SelectionText(true); }
+
+bool TSdlBackend::ClipboardHasText() {
+  // SDL's own question reads the whole text; the owner alone answers without a transfer (on X11;
+  // elsewhere SDL's answer comes from the compositor's offer, which is as cheap).
+  unsigned long Owner = 0;
+  if (SdlX11SelectionOwner(AnyWindow(), false, Owner)) return Owner != 0;
+  return SDL_HasClipboardText();
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
   unsigned long Owner = 0;
-  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
-  if (SdlX11ClipboardOwner(Any, Owner)) FOwnClipboard = Owner;
+  if (SdlX11SelectionOwner(AnyWindow(), false, Owner)) FOwnClipboard = Owner;
 }
+
+void TSdlBackend::SetPrimaryText(const std::string& Text) {
+  SDL_SetPrimarySelectionText(Cp1252ToUtf8(Text).c_str());
+  unsigned long Owner = 0;
+  if (SdlX11SelectionOwner(AnyWindow(), true, Owner)) FOwnPrimary = Owner;
+}
+
+SDL_Window* TSdlBackend::AnyWindow() const { return FWindows.empty() ? nullptr : FWindows.begin()->second.Handle; }

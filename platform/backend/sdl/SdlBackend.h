@@ -53,6 +53,9 @@ class TSdlBackend : public IModuleBackend {
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  bool ClipboardHasText() override;
+  std::optional<std::string> PrimaryText() override;
+  void SetPrimaryText(const std::string& Text) override;
 
   const char* LastError() const override { return FLastError.c_str(); }
 
@@ -82,6 +85,8 @@ class TSdlBackend : public IModuleBackend {
   // Puts the window surface's rectangles on the screen, noting a present of the whole surface.
   void UpdateSurface(TWindow& W, const SDL_Rect* Rects, int Count, bool Whole);
   bool PopPending(TBackendEvent& E);
+  std::optional<std::string> SelectionText(bool Primary);
+  SDL_Window* AnyWindow() const;
 
   std::map<TWindowId, TWindow> FWindows;
   std::deque<TBackendEvent> FPending;
@@ -91,5 +96,6 @@ class TSdlBackend : public IModuleBackend {
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
+  unsigned long FOwnPrimary = 0;        // and the primary selection for our last selection
   std::string FLastError;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <errno.h>
@@ -62,6 +63,7 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
   return true;
 #else
   (void)Window;
+  (void)Primary;
   (void)Owner;
   return false;
 #endif
@@ -95,12 +97,12 @@ bool SdlX11Bell(SDL_Window* Window) {
 #endif
 }
 
-bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner) {
+bool SdlX11SelectionOwner(SDL_Window* Window, bool Primary, unsigned long& Owner) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;
   if (!X11Info(Window, Info)) return false;
   Display* D = Info.info.x11.display;
-  Owner = XGetSelectionOwner(D, XInternAtom(D, "CLIPBOARD", False));
+  Owner = XGetSelectionOwner(D, Primary ? XA_PRIMARY : XInternAtom(D, "CLIPBOARD", False));
   return true;
 #else
   (void)Window;

@@ -16,8 +16,9 @@ bool SdlX11Bell(SDL_Window* Window);
 // The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
 // desktop keeps Xft.dpi); empty when there are none or the display cannot be opened.
 std::string SdlX11Resources();
-// The window that owns the CLIPBOARD selection on Window's display (0: none), as a number.
-bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
+// The window that owns the CLIPBOARD (or the PRIMARY) selection on Window's display (0: none),
+// as a number.
+bool SdlX11SelectionOwner(SDL_Window* Window, bool Primary, unsigned long& Owner);
 
 // The X window behind Window, 0 when it is none. The window is remembered as ours: X errors
 // about it are expected once another client destroys it, and are not reported.
