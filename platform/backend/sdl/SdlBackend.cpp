@@ -85,9 +85,14 @@ std::string NoDisplayMessage() {
 // the user chose nothing else.
 void TrimStartup() {
   // Xlib's input method parses the locale's whole Compose table (about 10 ms) for Compose-key and
-  // dead-key sequences, which no key of this program needs. A table the user chose is kept.
+  // dead-key sequences, which no key of this program needs. A table the user chose is kept. Only
+  // where SDL talks to X (it tries X11 first when DISPLAY is set): xkbcommon, which reads the same
+  // variable on Wayland, says on stderr that it cannot read /dev/null. Xlib reads it as an empty
+  // table; the one key that then broke its lookup, a made-up keycode 0, is filtered (SdlX11.cpp).
   const char* Home = std::getenv("HOME");
-  if (!IsSet("XCOMPOSEFILE") && !(Home && Exists(std::string(Home) + "/.XCompose")))
+  const char* Driver = std::getenv("SDL_VIDEODRIVER");
+  const bool X11 = IsSet("DISPLAY") && (!Driver || !*Driver || std::string_view(Driver).substr(0, 3) == "x11");
+  if (X11 && !IsSet("XCOMPOSEFILE") && !(Home && Exists(std::string(Home) + "/.XCompose")))
     setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Without a session bus, libdbus forks dbus-launch to look for one (a few ms); a bus that is
   // there (the address given, or the user bus socket) is used as before.
@@ -153,6 +158,8 @@ TSdlBackend::TSdlBackend() {
   // Raw X events, for the one SDL does not turn into an event of its own: our window destroyed
   // by another client.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // The program takes no drops: its windows do not say they would (XdndAware on X11).
+  for (uint32_t Drop : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(Drop, SDL_DISABLE);
   FWakeEvent = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   int32_t Desktop = 1;
@@ -218,6 +225,7 @@ void TSdlBackend::DestroyWindow(TWindowId W) {
   // Also for a window another client destroyed: SDL frees its side, and the X errors about the
   // window are expected ones.
   SDL_DestroyWindow(It->second.Handle);
+  SdlX11Forget(It->second.XWindow);
   FWindows.erase(It);
   // Events already queued for it are dropped by the core, which no longer knows the window.
 }
@@ -317,7 +325,9 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   // Without a window manager X11 sends keys to the window under the pointer unless a window
   // is given the focus explicitly.
   TWindow* Win = Find(W);
-  if (Win && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
+  if (!Win || !Win->Visible || Win->Gone) return;
+  FFocus = W;
+  SDL_SetWindowInputFocus(Win->Handle);
 }
 
 void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {
@@ -400,6 +410,15 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           if (!Exposed || Exposed >= Win->WholePresentSerial) UpdateSurface(*Win, nullptr, 0, true);
           return;
         }
+        case SDL_WINDOWEVENT_HIDDEN:
+          // Another client unmapped a window the program shows (we hide ours only after saying
+          // so in Visible). Without a window manager nothing would map it again, and a modal
+          // form nobody can see or give keys to would wedge the program: it comes back.
+          if (Win->Visible && !Win->Gone) {
+            SDL_ShowWindow(Win->Handle);
+            if (FFocus == E.Window) SDL_SetWindowInputFocus(Win->Handle);
+          }
+          return;
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
         default: return;

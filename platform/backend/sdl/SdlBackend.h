@@ -95,6 +95,7 @@ class TSdlBackend : public IModuleBackend {
   int32_t FScale = 1;                   // device pixels per logical pixel
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
+  TWindowId FFocus = 0;                 // the window last given the input focus
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   unsigned long FOwnPrimary = 0;        // and the primary selection for our last selection
   std::string FLastError;

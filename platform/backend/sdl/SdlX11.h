@@ -21,8 +21,11 @@ std::string SdlX11Resources();
 bool SdlX11SelectionOwner(SDL_Window* Window, bool Primary, unsigned long& Owner);
 
 // The X window behind Window, 0 when it is none. The window is remembered as ours: X errors
-// about it are expected once another client destroys it, and are not reported.
+// about it are expected once another client destroys it, and are not reported. The first one
+// also filters the events of SDL's display that other clients can make up (see SdlX11.cpp).
 uint64_t SdlX11Track(SDL_Window* Window);
+// Forgets XWindow's size, once the window is destroyed (its id stays ours, see SdlX11Track).
+void SdlX11Forget(uint64_t XWindow);
 // The X window that a raw window-system event reports destroyed, 0 for any other event.
 uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg);
 // The sequence number the next request on Window's display will get, 0 when it is no X11

@@ -1,6 +1,8 @@
 // Forms: metrics, placement, the application's main loop, bad input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -117,6 +119,19 @@ TEST_F(FormBasics, BadInputDoesNotCrash) {
   H->Type("\xC0\xFF\x80");
   H->RunUntilIdle();
   EXPECT_TRUE(F->Visible());
+
+  // A size beyond the screen (another client's make-believe) reaches the form as the screen's.
+  for (int32_t Huge : {3000, 32767, INT32_MAX}) {
+    TBackendEvent E;
+    E.Type = TBackendEventType::Resized;
+    E.Window = F->WindowId();
+    E.X = E.Y = Huge;
+    H->PostRaw(E);
+    H->RunUntilIdle();
+    const TRect S = Backend().ScreenBounds();
+    EXPECT_EQ(F->ClientWidth(), S.Width());
+    EXPECT_EQ(F->ClientHeight(), S.Height());
+  }
 
   // A form freed by the handler its own input called: the dispatch must not touch it again.
   auto* Doomed = MakeForm(50, 300);
