@@ -175,6 +175,10 @@ class IBackend {
   // pastes (X11). Its text as ClipboardText's; "" where the window system has none.
   virtual std::optional<std::string> PrimaryText() { return std::string(); }
   virtual void SetPrimaryText(const std::string&) {}
+  // Before the first window shows: the largest scale at which the main form, Width x Height
+  // logical pixels, fits the screen. A backend whose scale came from the desktop lowers it to
+  // that; one the user chose (ZC_SCALE) stays. Hidden windows are placed again as they show.
+  virtual void FitDeviceScale(int32_t, int32_t) {}
 };
 
 // Thrown by a backend that ends every running loop at once (a scripted backend whose input ran

@@ -67,6 +67,8 @@ void TApplication::Run() {
   TSignalHold Signals;
   // A signal during start-up ends the run before the main form shows.
   CheckTerminationSignal();
+  // The desktop's scale at most as large as lets the main form fit the screen.
+  Backend().FitDeviceScale(FMainForm->Width(), FMainForm->Height());
   if (!FTerminated) FMainForm->Show();
   while (!FTerminated && FMainForm) HandleMessage();
   CheckTerminationSignal();

@@ -567,6 +567,16 @@ void TSdlBackend::Beep(uint32_t) {
   std::fflush(stderr);
 }
 
+void TSdlBackend::FitDeviceScale(int32_t Width, int32_t Height) {
+  // On Wayland the scale is the output's, which windows are measured in: only a desktop scale
+  // of X11's own (Xft.dpi) is lowered.
+  if (ScaleOverridden() || FRatio != 1 ||
+      std::any_of(FWindows.begin(), FWindows.end(), [](const auto& W) { return W.second.Visible; }))
+    return;
+  const TRect S = ScreenBounds();
+  FScale = FittingScale(FScale, Width, Height, S.Width(), S.Height());
+}
+
 TRect TSdlBackend::ScreenBounds() {
   SDL_Rect R;
   if (SDL_GetDisplayBounds(0, &R) != 0) return Rect(0, 0, 1024 * FScale, 768 * FScale);

@@ -56,6 +56,7 @@ class TSdlBackend : public IModuleBackend {
   bool ClipboardHasText() override;
   std::optional<std::string> PrimaryText() override;
   void SetPrimaryText(const std::string& Text) override;
+  void FitDeviceScale(int32_t Width, int32_t Height) override;
 
   const char* LastError() const override { return FLastError.c_str(); }
 

@@ -52,6 +52,7 @@ class TModuleBackend final : public IBackend {
   bool ClipboardHasText() override { return FB->ClipboardHasText(); }
   std::optional<std::string> PrimaryText() override { return FB->PrimaryText(); }
   void SetPrimaryText(const std::string& Text) override { FB->SetPrimaryText(Text); }
+  void FitDeviceScale(int32_t Width, int32_t Height) override { FB->FitDeviceScale(Width, Height); }
 
  private:
   // Deleted through its virtual destructor, so by the module's own runtime.

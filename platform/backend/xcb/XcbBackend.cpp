@@ -1075,6 +1075,12 @@ void TXcbBackend::Beep(uint32_t) {
   xcb_flush(FConn);
 }
 
+void TXcbBackend::FitDeviceScale(int32_t Width, int32_t Height) {
+  if (ScaleOverridden() || std::any_of(FWindows.begin(), FWindows.end(), [](const auto& W) { return W.second.Visible; }))
+    return;
+  FScale = FittingScale(FScale, Width, Height, FScreen->width_in_pixels, FScreen->height_in_pixels);
+}
+
 TRect TXcbBackend::ScreenBounds() { return Rect(0, 0, FScreen->width_in_pixels, FScreen->height_in_pixels); }
 
 // ---------------------------------------------------------------------------------------------

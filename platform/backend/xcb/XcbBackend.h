@@ -74,6 +74,7 @@ class TXcbBackend : public IBackend {
   bool ClipboardHasText() override;
   std::optional<std::string> PrimaryText() override;
   void SetPrimaryText(const std::string& Text) override;
+  void FitDeviceScale(int32_t Width, int32_t Height) override;
 
  private:
   struct TWindow {
