@@ -2,6 +2,8 @@
 // the font check, the backend the environment picks, the application loop, and the exit status.
 #pragma once
 
+#include <exception>
+
 #include "platform/forms/Forms.h"
 
 // Sets up allocation, checks that a font face exists and opens the window system. Returns 0, or
@@ -11,14 +13,24 @@ int OpenWindowSystem(const char* Name);
 // termination signal that ended the run, else 0.
 int CloseWindowSystem();
 
-// Runs the program whose main form is Form (created here, freed before this returns).
+// An exception that left the start of the run (the main form or its window could not be made,
+// no memory for them): says so in one line as Name, closes the window system; the exit status, 1.
+int ReportStartFailure(const char* Name, const std::exception& Ex);
+
+// Runs the program whose main form is Form (created here, freed before this returns). Once the
+// loop runs, an exception becomes the framework's error box; one it cannot show ends the run here.
 template <class TMainForm>
 int RunMainForm(const char* Name, TMainForm*& Form) {
   if (const int Status = OpenWindowSystem(Name)) return Status;
-  Application->Initialize();  // reads the locale's separators
-  Application->CreateForm(Form);
-  Application->Run();
-  const int Status = CloseWindowSystem();
+  int Status;
+  try {
+    Application->Initialize();  // reads the locale's separators
+    Application->CreateForm(Form);
+    Application->Run();
+    Status = CloseWindowSystem();
+  } catch (const std::exception& Ex) {
+    Status = ReportStartFailure(Name, Ex);
+  }
   Form = nullptr;
   return Status;
 }

@@ -254,12 +254,14 @@ scale)
   ;;
 
 limits)
-  # Address-space limits from 8 MiB up to one that lets the program run, and a stack of 64 KiB:
-  # the program shows its window or ends with status 1 and one line; never an abort or a crash.
+  # Address-space limits from 10 MiB (below it the system cannot load the program) up to one that
+  # lets the program run, closer together where the SDL path used to abort (loading SDL, making
+  # the first window), and a stack of 64 KiB: the program shows its window or ends with status 1
+  # and one line; never an abort or a crash.
   # (The sanitizers need far more address space than these limits: the scenario tests the
   # normal build.)
   if ldd "$program" | grep -q libasan; then echo "a sanitizer build: the limits apply to the normal build"; exit 0; fi
-  for kib in 8192 12288 16384 20480 24576 28672 32768 49152 65536 131072; do
+  for kib in 10240 16384 20480 22528 23040 23552 24064 24320 24576 25600 32768 65536 131072; do
     ( ulimit -v "$kib"; exec "$program" ) >"$out/lim.out" 2>"$out/lim.err" &
     app_pid=$!
     main=

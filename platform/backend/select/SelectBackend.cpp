@@ -1,6 +1,8 @@
 #include "platform/backend/select/SelectBackend.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -74,7 +76,22 @@ std::string ProgramDir() {
   throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
 }
 
+// Whether an address-space limit (ulimit -v) leaves room to load SDL with its libraries. The
+// loader maps them one by one and fails cleanly when one does not fit, but it ends the process
+// (status 127) when the last bit, their thread-local data, does not: so the room is tried first.
+bool RoomToLoadSdl() {
+  rlimit L{};
+  if (getrlimit(RLIMIT_AS, &L) != 0 || L.rlim_cur == RLIM_INFINITY) return true;
+  constexpr size_t kRoom = size_t(15) << 20;  // SDL2 and its libraries take about 14 MiB of it
+  void* P = mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (P == MAP_FAILED) return false;
+  munmap(P, kRoom);
+  return true;
+}
+
 std::unique_ptr<IBackend> LoadSdlBackend() {
+  if (!RoomToLoadSdl())
+    throw std::runtime_error("not enough memory to load the SDL backend (the address-space limit, ulimit -v, is too low)");
   // Beside the program first (an installed copy), then where this build put it. The module stays
   // loaded until the process ends: the libraries SDL loads are not meant to be unloaded early.
   void* Module = nullptr;
