@@ -363,17 +363,9 @@ void TSdlBackend::ApplyCursor(TCursor Cursor) {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-void TSdlBackend::Push(TBackendEvent E) {
-  E.Time = SDL_GetTicks64();
-  FPending.push_back(E);
-}
+void TSdlBackend::Push(TBackendEvent E) { FPending.Push(E, SDL_GetTicks64()); }
 
-bool TSdlBackend::PopPending(TBackendEvent& E) {
-  if (FPending.empty()) return false;
-  E = FPending.front();
-  FPending.pop_front();
-  return true;
-}
+bool TSdlBackend::PopPending(TBackendEvent& E) { return FPending.Pop(E); }
 
 void TSdlBackend::Translate(const SDL_Event& Ev) {
   TBackendEvent E;
@@ -414,10 +406,13 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           // Another client unmapped a window the program shows (we hide ours only after saying
           // so in Visible). Without a window manager nothing would map it again, and a modal
           // form nobody can see or give keys to would wedge the program: it comes back.
-          if (Win->Visible && !Win->Gone) {
-            SDL_ShowWindow(Win->Handle);
-            if (FFocus == E.Window) SDL_SetWindowInputFocus(Win->Handle);
-          }
+          // Mapped through Xlib, not SDL_ShowWindow, which waits for the map and would wait
+          // forever for a window that is being destroyed (its unmap comes first); the focus
+          // follows once the server has mapped it.
+          if (Win->Visible && !Win->Gone) SdlX11Map(Win->Handle);
+          return;
+        case SDL_WINDOWEVENT_SHOWN:
+          if (FFocus == E.Window && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
           return;
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
@@ -510,7 +505,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
 
 bool TSdlBackend::PollEvent(TBackendEvent& E) {
   SDL_Event Ev;
-  while (FPending.empty() && SDL_PollEvent(&Ev)) Translate(Ev);
+  while (FPending.Empty() && SDL_PollEvent(&Ev)) Translate(Ev);
   return PopPending(E);
 }
 

@@ -142,6 +142,19 @@ std::string SdlX11Resources() {
 #endif
 }
 
+bool SdlX11Map(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return false;
+  XMapRaised(Info.info.x11.display, Info.info.x11.window);
+  XFlush(Info.info.x11.display);
+  return true;
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
 bool SdlX11Bell(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;

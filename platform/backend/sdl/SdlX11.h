@@ -11,6 +11,9 @@ struct SDL_SysWMmsg;
 
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
+// Maps Window again (raised) without waiting for the server; X errors about it are ours (a window
+// another client destroyed meanwhile) and ignored.
+bool SdlX11Map(SDL_Window* Window);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
 // The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
