@@ -10,6 +10,7 @@
 #               DestroyNotify for the open calculator, a key of keycode 0, an XdndEnter naming
 #               no atom
 #   unmapcalc   another client unmaps the open calculator
+#   cycles      F4 right after Escape, while the calculator is still closing
 #   scale       a desktop at 768 dpi: the scale keeps the main window on the screen
 #   limits      too little memory or stack: one line and status 1, never an abort
 # Every scenario that leaves the program running ends by closing the main window: status 0,
@@ -237,6 +238,26 @@ unmapcalc)
     xdotool key Escape
     check_true "Escape closes the new calculator" wait_unmapped "$calc" 5
   fi
+  close_and_check
+  ;;
+
+cycles)
+  # F4 pressed right after Escape, while the calculator's Cancel key is still in its rebound (the
+  # key goes to the calculator's window, which is gone by the time it is read): every F4 opens a
+  # new calculator.
+  start_demo
+  xdotool key Tab F4
+  calc=$(find_window ZelCalcFrm) || { fail "F4 did not open the calculator"; exit 1; }
+  opened=0
+  for _ in $(seq 8); do
+    xdotool key Escape F4
+    next=$(find_window ZelCalcFrm 5 "$calc") || break
+    opened=$((opened + 1))
+    calc=$next
+  done
+  check_eq "calculators opened by F4 right after Escape" 8 "$opened"
+  xdotool key Escape
+  wait_unmapped "$calc" 5 || fail "Escape did not close the last calculator"
   close_and_check
   ;;
 

@@ -223,7 +223,10 @@ void TSdlBackend::DestroyWindow(TWindowId W) {
   auto It = FWindows.find(W);
   if (It == FWindows.end()) return;
   // Also for a window another client destroyed: SDL frees its side, and the X errors about the
-  // window are expected ones.
+  // window are expected ones. Keys already typed into it (a calculator closing after its Cancel,
+  // during the key's rebound) are taken first: SDL drops the events of a window it no longer
+  // knows, and the core gives every key to the active form whatever window it came to.
+  SDL_PumpEvents();
   SDL_DestroyWindow(It->second.Handle);
   SdlX11Forget(It->second.XWindow);
   FWindows.erase(It);
