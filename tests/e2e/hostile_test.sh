@@ -64,6 +64,23 @@ menu_at() {
   done
   return 1
 }
+# Starts tests/support/bell_watch.py and clip_stall.py MODE as the clipboard's owner, and pastes
+# over the first edit's selected text with Shift+Insert (sets bell_pid, stall_pid).
+paste_from_stall() {
+  start_bell_watch "$out/bells.txt" || fail "bell_watch.py did not start"
+  python3 "$x11_support_dir/clip_stall.py" "$1" >"$out/stall.out" 2>&1 &
+  stall_pid=$!
+  wait_line "$out/stall.out" '^owner' || fail "clip_stall.py did not take the clipboard"
+  xdotool key shift+Insert
+  wait_line "$out/stall.out" '^asked' || fail "the program did not ask for the clipboard's text"
+}
+# Ends what paste_from_stall started and checks that the first edit kept its text.
+end_stall() {
+  kill "$stall_pid" "$bell_pid" 2>/dev/null
+  wait "$stall_pid" "$bell_pid" 2>/dev/null
+  settle
+  check_eq "the first edit kept its text" "0.00" "$(edit_text)"
+}
 # Closes the main window and checks that the program ends with status 0 and no sanitizer report.
 close_and_check() {
   close_window "$main"
@@ -78,12 +95,7 @@ trickle)
   # the read ends within its 3 s bound, beeps and leaves the text; the window manager's pings are
   # answered while it waits.
   start_demo
-  start_bell_watch "$out/bells.txt" || fail "bell_watch.py did not start"
-  python3 "$x11_support_dir/clip_stall.py" trickle >"$out/stall.out" 2>&1 &
-  stall_pid=$!
-  wait_line "$out/stall.out" '^owner' || fail "clip_stall.py did not take the clipboard"
-  xdotool key shift+Insert
-  wait_line "$out/stall.out" '^asked' || fail "the program did not ask for the clipboard's text"
+  paste_from_stall trickle
   check_true "pings answered while the paste waits" app_sync "$main"
   check_true "the paste gave up and beeped within 6 s" wait_bell "$out/bells.txt" 6
   # A right click opens the context menu at once: the owner is asked what it holds, not for it.
@@ -94,12 +106,7 @@ trickle)
     xdotool key Escape
     wait_unmapped "$menu" 5 || fail "the menu did not close on Escape"
   fi
-  kill "$stall_pid" 2>/dev/null
-  wait "$stall_pid" 2>/dev/null
-  kill "$bell_pid" 2>/dev/null
-  wait "$bell_pid" 2>/dev/null
-  settle
-  check_eq "the first edit kept its text" "0.00" "$(edit_text)"
+  end_stall
   close_and_check
   ;;
 
@@ -107,21 +114,11 @@ flood)
   # An owner that sends 64 KiB pieces as fast as they are read, without end: the paste stops at
   # its size bound (32 MiB), beeps, and the program's memory stays within a few times that.
   start_demo
-  start_bell_watch "$out/bells.txt" || fail "bell_watch.py did not start"
-  python3 "$x11_support_dir/clip_stall.py" flood >"$out/stall.out" 2>&1 &
-  stall_pid=$!
-  wait_line "$out/stall.out" '^owner' || fail "clip_stall.py did not take the clipboard"
-  xdotool key shift+Insert
-  wait_line "$out/stall.out" '^asked' || fail "the program did not ask for the clipboard's text"
+  paste_from_stall flood
   check_true "the paste gave up and beeped within 8 s" wait_bell "$out/bells.txt" 8
   peak=$(peak_kib)
   check_true "peak memory below 160 MiB ($peak KiB)" [ "$peak" -lt $((160 * 1024)) ]
-  kill "$stall_pid" 2>/dev/null
-  wait "$stall_pid" 2>/dev/null
-  kill "$bell_pid" 2>/dev/null
-  wait "$bell_pid" 2>/dev/null
-  settle
-  check_eq "the first edit kept its text" "0.00" "$(edit_text)"
+  end_stall
   close_and_check
   ;;
 
@@ -189,8 +186,9 @@ earlysignal)
 
 forged)
   start_demo
-  # A ConfigureNotify claiming a size is no resize (ICCCM: a synthetic one tells the position).
-  before=$(geometry "$main")
+  # A ConfigureNotify claiming a size is no resize (ICCCM: a synthetic one tells the position),
+  # and costs no memory (a back buffer of 3000 x 2000 would take 23 MiB).
+  before=$(geometry "$main") peak0=$(peak_kib)
   for size in "3000 2000" "32767 32767"; do
     python3 "$x11_support_dir/forge.py" configure "$main" $size || fail "forge.py could not send"
     settle
@@ -198,7 +196,7 @@ forged)
   done
   check_eq "no window but the main one" "$main" "$(windows_named ZelCalcDemo)"
   peak=$(peak_kib)
-  check_true "peak memory below 40 MiB ($peak KiB)" [ "$peak" -lt $((40 * 1024)) ]
+  check_true "peak memory grew by less than 8 MiB ($peak0 -> $peak KiB)" [ $((peak - peak0)) -lt $((8 * 1024)) ]
   # A key of keycode 0 and a drag naming no atom: the program goes on.
   python3 "$x11_support_dir/forge.py" key0 "$main" || fail "forge.py could not send"
   settle
@@ -285,12 +283,7 @@ limits)
   for kib in 10240 16384 20480 22528 23040 23552 24064 24320 24576 25600 32768 65536 131072; do
     ( ulimit -v "$kib"; exec "$program" ) >"$out/lim.out" 2>"$out/lim.err" &
     app_pid=$!
-    main=
-    for _ in $(seq 200); do   # until a window shows or the program ends
-      main=$(windows_named ZelCalcDemo | head -n1)
-      [ -n "$main" ] || ! kill -0 "$app_pid" 2>/dev/null && break
-      sleep 0.05
-    done
+    main=$(window_or_end ZelCalcDemo)
     if [ -n "$main" ]; then
       close_window "$main"
       wait_app_exit 10

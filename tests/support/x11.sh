@@ -84,6 +84,17 @@ find_window() {
   echo "find_window: no window '$name' mapped after ${2:-30} s; the program is still running" >&2
   return 1
 }
+# The id of a mapped window titled $1 once one shows, or nothing once the program start_app
+# started has ended first (up to 10 s).
+window_or_end() {
+  local w
+  for _ in $(seq 200); do
+    w=$(windows_named "$1" | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+}
 # What the X server shows, for a failure report: every window with its name and geometry.
 window_report() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -40 >&2; }
 # Whether window $1 is mapped.

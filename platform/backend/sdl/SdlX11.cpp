@@ -23,6 +23,17 @@ bool X11Info(SDL_Window* W, SDL_SysWMinfo& Info) {
   return SDL_GetWindowWMInfo(W, &Info) == SDL_TRUE && Info.subsystem == SDL_SYSWM_X11;
 }
 
+// Makes the request Send(display, window) on Window's X connection and sends it off; false when
+// Window is no X11 window.
+template <class TSend>
+bool Request(SDL_Window* Window, TSend Send) {
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return false;
+  Send(Info.info.x11.display, Info.info.x11.window);
+  XFlush(Info.info.x11.display);
+  return true;
+}
+
 // Every X window this program created. Only this connection allocates ids from its range, so an
 // id stays ours after the window is gone.
 std::vector<XID> OurWindows;
@@ -144,11 +155,7 @@ std::string SdlX11Resources() {
 
 bool SdlX11Map(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo Info;
-  if (!X11Info(Window, Info)) return false;
-  XMapRaised(Info.info.x11.display, Info.info.x11.window);
-  XFlush(Info.info.x11.display);
-  return true;
+  return Request(Window, [](Display* D, ::Window W) { XMapRaised(D, W); });
 #else
   (void)Window;
   return false;
@@ -157,11 +164,7 @@ bool SdlX11Map(SDL_Window* Window) {
 
 bool SdlX11Bell(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo Info;
-  if (!X11Info(Window, Info)) return false;
-  XBell(Info.info.x11.display, 0);
-  XFlush(Info.info.x11.display);
-  return true;
+  return Request(Window, [](Display* D, ::Window) { XBell(D, 0); });
 #else
   (void)Window;
   return false;
