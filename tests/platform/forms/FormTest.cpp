@@ -1,8 +1,10 @@
 // Forms: metrics, placement, the application's main loop, bad input.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 
+#include "platform/backend/Signals.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -91,6 +93,23 @@ TEST_F(FormBasics, RunUntilTheMainFormCloses) {
   Application->Run();
   EXPECT_EQ(Shown, 1);
   EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(FormBasics, ASignalDuringStartUpEndsTheRunBeforeTheMainFormShows) {
+  // As a program's main holds the signals from its start: one that comes before Run (while the
+  // forms are made) is kept, and Run ends at once.
+  HoldTerminationSignals();
+  TMainForm* Main = nullptr;
+  Application->CreateForm(Main);
+  int Shown = 0;
+  Main->OnShow = [&](TObject*) { ++Shown; };
+  raise(SIGTERM);
+  Application->Run();
+  ReleaseTerminationSignals();
+  EXPECT_EQ(Shown, 0);
+  EXPECT_EQ(Application->TerminationSignal(), SIGTERM);
+  Application->Reset();
+  EXPECT_EQ(PendingTerminationSignal(), 0);
 }
 
 TEST_F(FormBasics, BadInputDoesNotCrash) {
