@@ -1,0 +1,92 @@
+// A short wait that the user's input cuts short: a key stays shown pressed for its moment while
+// the program goes on answering the window system, and typing ahead is never held back.
+#include "platform/forms/Forms.h"
+
+#include <algorithm>
+
+#include "platform/forms/FormList.h"
+
+namespace {
+
+// Events that come from the user and so wait, in order, for the loop after the pause.
+bool IsUserInput(const TBackendEvent& E) {
+  switch (E.Type) {
+    case TBackendEventType::MouseMove:
+    case TBackendEventType::MouseDown:
+    case TBackendEventType::MouseUp:
+    case TBackendEventType::MouseLeave:
+    case TBackendEventType::KeyDown:
+    case TBackendEventType::KeyUp:
+    case TBackendEventType::Char:
+    case TBackendEventType::Close:
+    case TBackendEventType::Destroyed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsModifierKey(uint16_t Key) {
+  switch (Key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_LWIN: case VK_RWIN:
+    case VK_NUMLOCK: case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Input that asks for something new ends the pause: a key (a modifier alone asks nothing yet), a
+// button press, a request to close. Moves and releases only wait their turn.
+bool EndsPause(const TBackendEvent& E) {
+  switch (E.Type) {
+    case TBackendEventType::KeyDown: return !IsModifierKey(E.Key);
+    case TBackendEventType::Char:
+    case TBackendEventType::MouseDown:
+    case TBackendEventType::Close:
+    case TBackendEventType::Destroyed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TApplication::WaitUnlessInput(uint32_t Ms) {
+  for (TCustomForm* F : AllForms()) F->Present();
+  IBackend& B = Backend();
+  B.BeginPause(Ms);
+  // Input that came before the pause began (typed ahead) ends it at once.
+  if (std::any_of(FDeferred.begin(), FDeferred.end(), EndsPause)) return true;
+  const uint64_t End = B.TickCount() + Ms;
+  for (;;) {
+    CheckTerminationSignal();
+    if (FTerminated) return true;
+    const uint64_t Now = B.TickCount();
+    if (Now >= End) return false;
+    int32_t Wait = int32_t(End - Now);
+    if (const int32_t Timer = MsUntilNextTimer(); Timer >= 0) Wait = std::min(Wait, Timer);
+    TBackendEvent E;
+    if (!B.WaitEventInPause(E, Wait)) {
+      Protect(ProcessTimers);
+      PaintForms();
+      continue;
+    }
+    if (IsUserInput(E)) {
+      FDeferred.push_back(E);
+      if (EndsPause(E)) return true;
+      continue;
+    }
+    HandleEvent(E);
+    PaintForms();
+  }
+}
+
+bool SleepUnlessInput(uint32_t Ms) {
+  if (!Application) {
+    Sleep(Ms);
+    return false;
+  }
+  return Application->WaitUnlessInput(Ms);
+}
