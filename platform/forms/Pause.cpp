@@ -60,17 +60,22 @@ bool TApplication::WaitUnlessInput(uint32_t Ms) {
   // Input that came before the pause began (typed ahead) ends it at once.
   if (std::any_of(FDeferred.begin(), FDeferred.end(), EndsPause)) return true;
   const uint64_t End = B.TickCount() + Ms;
+  bool Answered = false;  // a timer or an event was handled: paint what it changed
   for (;;) {
     CheckTerminationSignal();
     if (FTerminated) return true;
     const uint64_t Now = B.TickCount();
     if (Now >= End) return false;
+    if (Answered) {
+      PaintForms();
+      Answered = false;
+    }
     int32_t Wait = int32_t(End - Now);
     if (const int32_t Timer = MsUntilNextTimer(); Timer >= 0) Wait = std::min(Wait, Timer);
     TBackendEvent E;
     if (!B.WaitEventInPause(E, Wait)) {
       Protect(ProcessTimers);
-      PaintForms();
+      Answered = true;
       continue;
     }
     if (IsUserInput(E)) {
@@ -79,7 +84,7 @@ bool TApplication::WaitUnlessInput(uint32_t Ms) {
       continue;
     }
     HandleEvent(E);
-    PaintForms();
+    Answered = true;
   }
 }
 

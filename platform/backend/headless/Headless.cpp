@@ -204,9 +204,12 @@ bool THeadless::WaitEvent(TBackendEvent& E, int32_t) {
 }
 
 void THeadless::BeginPause(uint32_t Ms) {
+  // Recorded as a sleep (a subclass sees it as one); the pause itself then lasts until its end or
+  // until input ends it.
+  const uint64_t Start = FClock;
   Sleep(Ms);
-  FClock -= Ms;  // the pause lasts until its end or until input ends it
-  FPause = TPause{true, false, FClock, FClock + Ms};
+  FClock = Start;
+  FPause = TPause{true, false, Start, Start + Ms};
 }
 
 // During a pause the script's next steps come only after a DuringPause step; otherwise the pause
