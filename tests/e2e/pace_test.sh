@@ -76,21 +76,23 @@ fi
 xdotool mousemove $((MX + 136)) $((MY + 20))   # off the keys again
 key_shown Home
 
-# ---- A key alone: sunken during its pause, the window manager's ping answered meanwhile (tried
-# on three keys: one answer that comes while the key is still sunken shows it), raised afterwards.
-answered=0
-for key in 5 5 5; do
-  xdotool key "$key"
-  if wait_until 2 key_looks "${L5[@]}" sunken; then
+# ---- A key alone: sunken during its pause, the window manager's ping answered meanwhile, raised
+# afterwards. Pictures are taken as fast as they can be, a few in the 300 ms; up to three presses,
+# so that a slow machine that misses the moment once does not fail: one picture of the key sunken,
+# and one ping answered while it still is, show it.
+sunken=0 answered=0
+for try in 1 2 3; do
+  xdotool key 5
+  if wait_until 1 key_looks "${L5[@]}" sunken; then
+    sunken=1
     cp "$out/key.png" "$out/key5-sunken.png"
     python3 -S "$x11_support_dir/wm_ping.py" "$calc" 1 5 && key_looks "${L5[@]}" sunken && answered=1
-  else
-    fail "key $key did not show sunken"
   fi
-  wait_until 2 key_looks "${L5[@]}" raised || fail "key $key did not rise again"
+  wait_until 2 key_looks "${L5[@]}" raised || fail "key 5 did not rise again (press $try)"
   [ "$answered" = 1 ] && break
 done
-check_eq "the ping answered while a key is sunken" 1 "$answered"
+check_eq "a picture during the pause shows the key sunken" 1 "$sunken"
+check_eq "the ping answered while the key is sunken" 1 "$answered"
 key_shown Home
 
 # ---- Typed fast: 20 ms apart, then Enter Enter. The calculator closes about 300 ms (the last
