@@ -571,6 +571,22 @@ TEST_F(BtnLabel, MouseClickAndDoubleClick) {
   EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double"}));
 }
 
+// The program goes on during a key's pause, so the label may be freed meanwhile (here by a step
+// of the script): the click ends there, without raising the key or firing OnClick.
+TEST_F(BtnLabel, ALabelFreedDuringItsPauseEndsTheClick) {
+  TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
+  B->SetRebout(true);
+  bool Clicked = false;
+  B->OnClick = [&](TObject*) { Clicked = true; };
+  Settle();
+  H->Click(B);
+  H->DuringPause(50);
+  H->Call([&] { delete B; });
+  H->RunUntilIdle();
+  EXPECT_FALSE(Clicked);
+  EXPECT_EQ(H->Sleeps().size(), 1u);
+}
+
 // Redraws outside painting come back to exactly the pixels they left: anti-aliased text drawn
 // again over itself must not darken.
 TEST_F(BtnLabel, HoverAndLitRedrawsRestoreTheSamePixels) {
