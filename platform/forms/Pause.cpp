@@ -8,24 +8,6 @@
 
 namespace {
 
-// Events that come from the user and so wait, in order, for the loop after the pause.
-bool IsUserInput(const TBackendEvent& E) {
-  switch (E.Type) {
-    case TBackendEventType::MouseMove:
-    case TBackendEventType::MouseDown:
-    case TBackendEventType::MouseUp:
-    case TBackendEventType::MouseLeave:
-    case TBackendEventType::KeyDown:
-    case TBackendEventType::KeyUp:
-    case TBackendEventType::Char:
-    case TBackendEventType::Close:
-    case TBackendEventType::Destroyed:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsModifierKey(uint16_t Key) {
   switch (Key) {
     case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_LWIN: case VK_RWIN:
@@ -36,20 +18,32 @@ bool IsModifierKey(uint16_t Key) {
   }
 }
 
-// Input that asks for something new ends the pause: a key (a modifier alone asks nothing yet), a
-// button press, a request to close. Moves and releases only wait their turn.
-bool EndsPause(const TBackendEvent& E) {
+// What an event is to a pause. The user's input waits, in order, for the loop after the pause;
+// input that asks for something new also ends it: a key (a modifier alone asks nothing yet), a
+// button press, a request to close. Moves and releases only wait their turn; the rest (exposures,
+// wake-ups, the window moved or resized) is handled during the pause.
+enum class TPauseRole { HandledNow, Waits, EndsPause };
+
+TPauseRole RoleOf(const TBackendEvent& E) {
   switch (E.Type) {
-    case TBackendEventType::KeyDown: return !IsModifierKey(E.Key);
+    case TBackendEventType::KeyDown:
+      return IsModifierKey(E.Key) ? TPauseRole::Waits : TPauseRole::EndsPause;
     case TBackendEventType::Char:
     case TBackendEventType::MouseDown:
     case TBackendEventType::Close:
     case TBackendEventType::Destroyed:
-      return true;
+      return TPauseRole::EndsPause;
+    case TBackendEventType::MouseMove:
+    case TBackendEventType::MouseUp:
+    case TBackendEventType::MouseLeave:
+    case TBackendEventType::KeyUp:
+      return TPauseRole::Waits;
     default:
-      return false;
+      return TPauseRole::HandledNow;
   }
 }
+
+bool EndsPause(const TBackendEvent& E) { return RoleOf(E) == TPauseRole::EndsPause; }
 
 }  // namespace
 
@@ -78,9 +72,9 @@ bool TApplication::WaitUnlessInput(uint32_t Ms) {
       Answered = true;
       continue;
     }
-    if (IsUserInput(E)) {
+    if (const TPauseRole Role = RoleOf(E); Role != TPauseRole::HandledNow) {
       FDeferred.push_back(E);
-      if (EndsPause(E)) return true;
+      if (Role == TPauseRole::EndsPause) return true;
       continue;
     }
     HandleEvent(E);
