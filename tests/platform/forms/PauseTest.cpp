@@ -87,7 +87,7 @@ TEST_F(Pause, TheNextKeyPressOrCloseEndsItAndWaitsUntilTheClickIsDone) {
     TLog Expected;                 // after "p:Click" (its own release and the rest)
   };
   const TCase Cases[] = {
-      {"a key ends the pause; its up and down come after the click", [&] { H->Key('A'); },
+      {"a key ends the pause; its key-down and character come after the click", [&] { H->Key('A'); },
        {"p:acts, cut at 40", "p:MouseUp", "k:KeyDown 65", "k:KeyPress 97"}},
       {"a press ends it", [&] { H->Click(K); },
        {"p:acts, cut at 40", "p:MouseUp", "p:CM_MOUSELEAVE", "k:CM_MOUSEENTER", "k:MouseDown", "k:Click",
