@@ -96,10 +96,17 @@ void TApplication::Protect(const std::function<void()>& Fn) {
   }
 }
 
+bool TApplication::NextEvent(TBackendEvent& E) {
+  if (FDeferred.empty()) return Backend().PollEvent(E);
+  E = FDeferred.front();
+  FDeferred.pop_front();
+  return true;
+}
+
 void TApplication::HandleMessage() {
   Protect(ProcessTimers);
   TBackendEvent E;
-  if (Backend().PollEvent(E)) {
+  if (NextEvent(E)) {
     HandleEvent(E);
     CheckTerminationSignal();
     return;
@@ -115,7 +122,7 @@ void TApplication::HandleMessage() {
 
 void TApplication::ProcessMessages() {
   TBackendEvent E;
-  while (Backend().PollEvent(E)) HandleEvent(E);
+  while (NextEvent(E)) HandleEvent(E);
   Protect(ProcessTimers);
   Idle();
 }
@@ -134,6 +141,10 @@ void TApplication::Idle() {
       G.reset();
       delete C;
     }
+  PaintForms();
+}
+
+void TApplication::PaintForms() {
   std::vector<TCustomForm*> Forms = AllForms();
   for (TCustomForm* F : Forms) {
     if (std::find(AllForms().begin(), AllForms().end(), F) == AllForms().end()) continue;
@@ -206,6 +217,7 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void TApplication::Reset() {
   FModalStack.clear();
   FToRelease.clear();
+  FDeferred.clear();
   FLastClickGuard.reset();
   FKeyMadeControlChar = false;
   FPressGuard.reset();
