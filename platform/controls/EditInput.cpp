@@ -160,7 +160,6 @@ void TCustomEdit::DoEnter() {
 
 void TCustomEdit::HandleKeyDown(uint16_t Key, TShiftState Shift) {
   const bool Sh = Shift.Contains(ssShift), Ct = Shift.Contains(ssCtrl);
-
   const int32_t Len = int32_t(FText.size());
   auto VerticalTo = [&](int32_t Rows) {
     const TRect CR = CaretRect();

@@ -39,9 +39,18 @@ start_demo() {
   xdotool mousemove $((MX + 136)) $((MY + 20))
   settle
 }
+# Another client (xclip) takes the selection $1 (clipboard or primary) with the text printf makes
+# of $2, and owns it once this returns.
+set_selection() {
+  local before
+  before=$(clipboard_owner "${1^^}")
+  printf "$2" | xclip -selection "$1" -i >/dev/null 2>&1
+  wait_until 5 owner_other_than "${1^^}" "$before" || fail "xclip did not take the $1 selection"
+}
+owner_other_than() { [ "$(clipboard_owner "$1")" != "$2" ]; }
 # The text of the focused edit, copied with Home, Shift+End and Ctrl+Insert (which select it).
 edit_text() {
-  echo -n none | xclip -selection clipboard -i >/dev/null 2>&1
+  set_selection clipboard none
   local owner
   owner=$(clipboard_owner)
   xdotool key Home shift+End ctrl+Insert
@@ -127,7 +136,7 @@ pastes)
   # NUL (the same on every backend).
   start_demo
   while IFS='|' read -r what text expected; do
-    printf "$text" | xclip -selection clipboard -i >/dev/null 2>&1
+    set_selection clipboard "$text"
     xdotool key Home shift+End shift+Insert
     settle
     check_eq "paste of $what" "$expected" "$(edit_text)"
@@ -137,7 +146,7 @@ a NUL inside|12\0003.45|12
 a leading line break (nothing)|\n77|12
 EOF
   # What the user selects in an edit is the primary selection (edit_text selected the text).
-  printf '42.5' | xclip -selection clipboard -i >/dev/null 2>&1
+  set_selection clipboard '42.5'
   xdotool key Home shift+End shift+Insert Home shift+End
   settle
   check_eq "a selection made in an edit is the primary selection" "42.5" \
@@ -146,7 +155,7 @@ EOF
   # rules of a paste: the second edit, emptied first, takes 56.7 from "56.7\n8".
   read -r px py <<<"$EDIT2"
   xdotool mousemove "$px" "$py" click 1 key Home shift+End BackSpace
-  printf '56.7\n8' | xclip -selection primary -i >/dev/null 2>&1
+  set_selection primary '56.7\n8'
   xdotool click 2
   settle
   check_eq "a middle click pastes the primary selection's first line" "56.7" "$(edit_text)"
@@ -174,14 +183,15 @@ earlysignal)
   # SIGTERM at moments spread over the first 30 ms: 143 every time.
   statuses=
   for ms in 0 1 2 3 4 5 6 8 10 12 14 17 20 25 30; do
-    start_app "$program" "$out/early"
+    start_app "$program" "$out/early$ms"
     sleep "$(printf '0.%03d' "$ms")"
     kill -TERM "$app_pid"
     wait_app_exit 10
     statuses="$statuses $exit_status"
+    [ "$exit_status" = 143 ] || echo "SIGTERM after $ms ms: status $exit_status, stderr: $(cat "$out/early$ms.err")" >&2
+    check_no_sanitizer_report "$out/early$ms.err" >/dev/null
   done
   check_eq "exit statuses after SIGTERM in the first 30 ms" "$(printf ' 143%.0s' $(seq 15))" "$statuses"
-  check_no_sanitizer_report "$out/early.err"
   ;;
 
 forged)

@@ -200,9 +200,9 @@ wait_bells() {
   for _ in $(seq 60); do [ "$(grep -c '^bell' "$1")" -ge "$2" ] && return 0; sleep 0.05; done
   return 1
 }
-# The window that owns the CLIPBOARD selection (0: none).
+# The window that owns the CLIPBOARD selection, or the selection $1 names (0: none).
 clipboard_owner() {
-  python3 -c 'import ctypes, ctypes.util
+  python3 -c 'import ctypes, ctypes.util, sys
 x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -211,7 +211,7 @@ x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 d = x.XOpenDisplay(None)
-print(x.XGetSelectionOwner(d, x.XInternAtom(d, b"CLIPBOARD", 0)) if d else 0)'
+print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0)) if d else 0)' "${1:-CLIPBOARD}"
 }
 # Waits up to $2 seconds (default 10) until the CLIPBOARD's owner is a window other than $1.
 wait_clipboard_owner_not() {
