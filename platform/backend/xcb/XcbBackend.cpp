@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/AppIcon.h"
 #include "platform/backend/CharSets.h"
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/xcb/XcbKeys.h"
@@ -125,7 +126,7 @@ TXcbBackend::TXcbBackend() {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_PID",
       "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
       "_NET_WM_WINDOW_TYPE_POPUP_MENU", "CLIPBOARD", "ZC_SELECTION", "ZC_TIMESTAMP", "TARGETS", "MULTIPLE",
-      "TIMESTAMP", "UTF8_STRING", "TEXT", "INCR", "ATOM_PAIR"};
+      "TIMESTAMP", "UTF8_STRING", "TEXT", "INCR", "ATOM_PAIR", "_NET_WM_ICON"};
   constexpr size_t N = sizeof Names / sizeof Names[0];
   xcb_intern_atom_cookie_t Cookies[N];
   for (size_t I = 0; I < N; ++I) Cookies[I] = xcb_intern_atom(FConn, 0, uint16_t(std::strlen(Names[I])), Names[I]);
@@ -204,7 +205,7 @@ TXcbBackend::TXcbBackend() {
                            &FNetWmWindowType, &FTypeNormal, &FTypeDialog, &FTypePopup, &FClipboard,
                            &FSelProperty, &FTimeProperty, &FClipAtoms.Targets, &FClipAtoms.Multiple,
                            &FClipAtoms.Timestamp, &FClipAtoms.Utf8String, &FClipAtoms.Text, &FClipAtoms.Incr,
-                           &FClipAtoms.AtomPair};
+                           &FClipAtoms.AtomPair, &FNetWmIcon};
     *Slots[I] = A;
   }
   FClipAtoms.String = XCB_ATOM_STRING;
@@ -323,6 +324,12 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
                       uint32_t(WmClass.size()), WmClass.data());
   const uint32_t Pid = uint32_t(getpid());
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmPid, XCB_ATOM_CARDINAL, 32, 1, &Pid);
+  // The program's icon for the window manager's frame, task bar and switcher (not on popups).
+  if (!P.Borderless) {
+    size_t IconCount = 0;
+    const uint32_t* Icon = AppIconCardinals(IconCount);
+    xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmIcon, XCB_ATOM_CARDINAL, 32, uint32_t(IconCount), Icon);
+  }
   // WM_HINTS: the window takes keyboard input; it starts in the normal state.
   const uint32_t Hints[9] = {1 | 2, 1, 1, 0, 0, 0, 0, 0, 0};
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, Hints);
