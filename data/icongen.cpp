@@ -1,7 +1,7 @@
 // zc_icongen: writes the programs' icon at build time.
 //   zc_icongen png SIZE FILE   a SIZE x SIZE RGBA PNG
 //   zc_icongen svg FILE        the scalable icon
-//   zc_icongen table FILE      a C++ source with the window icon's pixels (platform/backend/AppIcon.h)
+//   zc_icongen table FILE      a C++ source with the window icon's pixels (for platform/backend/AppIcon.cpp)
 #include <png.h>
 
 #include <cstdio>
@@ -37,8 +37,10 @@ bool WritePng(int Size, const char* File) {
 bool WriteTable(const char* File) {
   std::ofstream Out(File);
   Out << "// Written by zc_icongen from data/IconDraw.cpp; do not edit.\n"
-         "#include \"platform/backend/AppIcon.h\"\n\n"
-         "namespace {\n\nconst uint32_t kCardinals[] = {\n";
+         "#include <cstddef>\n#include <cstdint>\n\n"
+         "// For each size: width, height, then width x height pixels 0xAARRGGBB.\n"
+         "extern \"C\" const uint32_t zc_app_icon_cardinals[] = {\n";
+  size_t Count = 0;
   for (int Size : kWindowIconSizes) {
     Out << "    " << Size << ", " << Size << ",\n";
     const std::vector<uint32_t> P = DrawAppIcon(Size);
@@ -47,20 +49,9 @@ bool WriteTable(const char* File) {
       std::snprintf(Hex, sizeof Hex, "0x%08x,", unsigned(P[I]));
       Out << (I % 8 == 0 ? "    " : " ") << Hex << (I % 8 == 7 ? "\n" : "");
     }
+    Count += 2 + P.size();
   }
-  Out << "};\n\n}  // namespace\n\n"
-         "const uint32_t* AppIconCardinals(size_t& Count) {\n"
-         "  Count = sizeof kCardinals / sizeof kCardinals[0];\n"
-         "  return kCardinals;\n"
-         "}\n\n"
-         "const uint32_t* AppIconPixels(int Size) {\n"
-         "  size_t At = 0;\n"
-         "  while (At < sizeof kCardinals / sizeof kCardinals[0]) {\n"
-         "    if (int(kCardinals[At]) == Size) return kCardinals + At + 2;\n"
-         "    At += 2 + size_t(kCardinals[At]) * kCardinals[At + 1];\n"
-         "  }\n"
-         "  return nullptr;\n"
-         "}\n";
+  Out << "};\n\nextern \"C\" const size_t zc_app_icon_cardinal_count = " << Count << ";\n";
   return bool(Out.flush());
 }
 

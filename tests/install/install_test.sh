@@ -25,10 +25,12 @@ if [ "$mode" = setup ]; then
     { cat "$work/install.log"; fail "cmake --install"; exit 1; }
   mv "$work/stage" "$prefix"
   # Nothing installed may name the build tree or where it was installed first: no text file, and
-  # no program's or module's data (their debugging information names the sources, which is fine).
+  # no program's or module's data beyond names of source files (debugging information and the
+  # sanitizers' reports name the sources, generated ones too, which is fine).
   named=$(grep -rlIF -e "$build" -e "$work/stage" "$prefix" 2>/dev/null)
   for elf in "$prefix"/bin/* $(find "$prefix" -name '*.so*'); do
-    readelf -p .rodata -p .dynamic "$elf" 2>/dev/null | grep -qF -e "$build" -e "$work/stage" && named+=" $elf"
+    readelf -p .rodata -p .dynamic "$elf" 2>/dev/null | grep -F -e "$build" -e "$work/stage" |
+      grep -qvE '\.(cpp|h)\b' && named+=" $elf"
   done
   check_eq "no installed file names the build tree or the first prefix" "" "$named"
 
