@@ -94,8 +94,10 @@ target_link_libraries(zelcalc_edit INTERFACE zelcalc)
 set_target_properties(zelcalc_edit PROPERTIES EXPORT_NAME ZelCalcEdit)
 add_library(ZelCalc::ZelCalc ALIAS zelcalc)
 add_library(ZelCalc::ZelCalcEdit ALIAS zelcalc_edit)
-# Modules beside the library, where the backend looks for them.
+# Modules where the installed layout has them (LIBDIR/zelcalc/), in the build tree too, so that
+# the build's programs find them as installed ones do (platform/backend/select/ModulePath.h).
 foreach(m ${zc_module_targets})
+  set_target_properties(${m} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR}/zelcalc)
   add_dependencies(zelcalc ${m})
 endforeach()
 

@@ -181,17 +181,16 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
     return 0;
   }
   W.XWindow = SdlX11Track(W.Handle);
-  // The program's icon for the window manager (SDL copies the pixels). Popups show none.
-  if (!Params.Borderless)
-    if (SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(AppIconPixels(48)), 48, 48, 32,
-                                                               48 * 4, SDL_PIXELFORMAT_ARGB8888)) {
-      SDL_SetWindowIcon(W.Handle, Icon);
-      SDL_FreeSurface(Icon);
-    }
   const TWindowId Id = SDL_GetWindowID(W.Handle);
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
+  // The program's icon for the window manager (SDL copies the pixels).
+  if (SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(AppIconPixels(48)), 48, 48, 32, 48 * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(W.Handle, Icon);
+    SDL_FreeSurface(Icon);
+  }
   return Id;
 }
 

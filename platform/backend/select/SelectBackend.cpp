@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/select/ModulePath.h"
 #include "platform/backend/sdl/SdlModule.h"
 #if ZC_HAVE_XCB
 #include "platform/backend/xcb/XcbBackend.h"
@@ -56,61 +57,27 @@ class TModuleBackend final : public IBackend {
   std::unique_ptr<IModuleBackend> FB;
 };
 
-// The directory of the file that holds this code, with a trailing slash: the shared library, or
-// the program it is linked into. Empty when unknown.
-std::string CodeDir() {
-  Dl_info Info{};
-  if (!dladdr(reinterpret_cast<const void*>(&CodeDir), &Info) || !Info.dli_fname) return {};
-  std::string Path = Info.dli_fname;
-  if (Path.find('/') == std::string::npos) {  // the main program named without a path
-    char Exe[4096];
-    const ssize_t N = readlink("/proc/self/exe", Exe, sizeof Exe - 1);
-    if (N <= 0) return {};
-    Path.assign(Exe, size_t(N));
-  }
-  return Path.substr(0, Path.rfind('/') + 1);
-}
-
 // A backend that could not start found no usable display: say how to get one.
 [[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
   throw std::runtime_error(std::string(Ex.what()) +
                            "; start the program on a desktop, or under a virtual X server (xvfb-run)");
 }
 
-// Where the SDL module may be, first found first: ZC_MODULE_DIR when set (an uninstalled build's
-// tests), then the installed layout relative to this code: LIBDIR/zelcalc/ beside a shared
-// library in LIBDIR, or BINDIR/ZC_BIN_TO_LIBDIR/zelcalc/ from a program in BINDIR; last the folder
-// the library was configured to be installed in, for programs linked with the static library
-// wherever they are.
-std::vector<std::string> SdlModuleCandidates() {
-  std::vector<std::string> Paths;
-  if (const char* Dir = std::getenv("ZC_MODULE_DIR"); Dir && *Dir) Paths.push_back(std::string(Dir) + "/zc_sdl.so");
-  if (const std::string Dir = CodeDir(); !Dir.empty()) {
-    Paths.push_back(Dir + "zelcalc/zc_sdl.so");
-    Paths.push_back(Dir + ZC_BIN_TO_LIBDIR "/zelcalc/zc_sdl.so");
-  }
-  Paths.push_back(ZC_INSTALLED_MODULE_DIR "/zc_sdl.so");
-  return Paths;
-}
-
 std::unique_ptr<IBackend> LoadSdlBackend() {
-  // The module stays loaded until the process ends: the libraries SDL loads are not meant to be
-  // unloaded early.
+  // Where it is installed (ModulePath.h). The module stays loaded until the process ends: the
+  // libraries SDL loads are not meant to be unloaded early.
   void* Module = nullptr;
   std::string Why;
-  const std::vector<std::string> Paths = SdlModuleCandidates();
+  const std::vector<std::string> Paths = ModulePaths("zc_sdl.so");
   for (const std::string& Path : Paths) {
     if (access(Path.c_str(), F_OK) != 0) continue;
     Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
     Why = dlerror();
   }
-  if (!Module) {
-    std::string Looked;
-    for (const std::string& Path : Paths) Looked += (Looked.empty() ? "" : ", ") + Path;
+  if (!Module)
     throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" +
-                             (Why.empty() ? " (looked for " + Looked + ")" : ": " + Why));
-  }
+                             (Why.empty() ? " (not in " + Paths.front() + " or the other places)" : ": " + Why));
   auto Create = reinterpret_cast<TCreateSdlBackend>(dlsym(Module, kCreateSdlBackendSymbol));
   if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
   char Error[512] = "";
