@@ -348,6 +348,17 @@ class TWinControl : public TControl {
   friend class TControl;
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
+  // The children by their top edge, so that painting finds those an area meets without looking
+  // at every child; made again when asked after a child came, went, moved or was restacked.
+  struct TChildSpan {
+    int32_t Top, Bottom, Left, Right;
+    uint32_t Order;  // index in FControls
+  };
+  mutable std::vector<TChildSpan> FChildSpans;
+  mutable int32_t FTallestChild = 0;
+  mutable bool FChildSpansValid = false;
+  // The children whose bounds meet Local (this control's client coordinates), in z-order.
+  void ChildrenMeeting(const TRect& Local, std::vector<TControl*>& Out) const;
   uintptr_t FHandle = 0;
   uint32_t FWindowStyle = 0;
   int32_t FSizedW = -1, FSizedH = -1;  // client size last reported by WM_SIZE
