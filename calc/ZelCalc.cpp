@@ -197,9 +197,10 @@ void TZelCalcFrm::FormShow(TObject*) {
 }
 
 void TZelCalcFrm::CalcKey(char Key) {
-  std::string Main = Ldisp->Caption(), History = LDisp2->Caption();
-  ::CalcKey(Key, Main, History);
-  SetMainDisplay(Main);
+  if (FMainText != Ldisp->Caption()) FMainText = Ldisp->Caption();
+  std::string History = LDisp2->Caption();
+  ::CalcKey(Key, FMainText, History);
+  SetMainDisplay(FMainText);
   LDisp2->SetCaption(History);
 }
 
@@ -240,9 +241,9 @@ void TZelCalcFrm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
     LCE->Click();
   } else if (Key == VK_BACK && BackspaceKey) {
     // No key label stands for it: the display changes at once, without a rebound.
-    std::string Main = Ldisp->Caption();
-    CalcBackspace(Main);
-    SetMainDisplay(Main);
+    if (FMainText != Ldisp->Caption()) FMainText = Ldisp->Caption();
+    CalcBackspace(FMainText);
+    SetMainDisplay(FMainText);
   }
 }
 

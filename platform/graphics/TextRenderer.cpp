@@ -17,9 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -136,6 +138,10 @@ struct TSizedFace {
   int32_t PixelSize = 0;
   TTextMetrics Metrics;
   std::unordered_map<uint32_t, TGlyph> Glyphs;  // by glyph index
+  // The glyphs of the 8-bit text by code point, found once each: a long text asks for the same
+  // few again and again, and the face's own character map and the map above cost far more.
+  std::array<const TGlyph*, 256> Latin{};
+  std::unordered_map<uint32_t, const TGlyph*> Others;  // Windows-1252's code points above 255
 };
 
 struct TTextRenderer::TImpl {
@@ -327,6 +333,17 @@ struct TTextRenderer::TImpl {
   }
 
   const TGlyph* Glyph(TSizedFace* S, uint32_t CodePoint) {
+    if (CodePoint < 256) {
+      const TGlyph*& G = S->Latin[CodePoint];
+      if (!G) G = Load(S, CodePoint);
+      return G;
+    }
+    auto It = S->Others.find(CodePoint);
+    if (It != S->Others.end()) return It->second;
+    return S->Others[CodePoint] = Load(S, CodePoint);
+  }
+
+  const TGlyph* Load(TSizedFace* S, uint32_t CodePoint) {
     static const TGlyph Empty;
     if (!S->Entry || !S->Entry->Face || !S->Size || IsControl(CodePoint)) return &Empty;
     FT_Face F = S->Entry->Face;
@@ -485,6 +502,7 @@ struct TChar {
 struct TLine {
   size_t Begin, End;
   int32_t Width;
+  int32_t X = 0;  // pen start, from the rectangle's alignment
 };
 
 bool IsStrong(uint32_t C) {
@@ -532,6 +550,79 @@ void ReorderRTL(std::vector<TChar>& Chars, size_t Begin, size_t End) {
               Chars.begin() + ptrdiff_t(Begin + StrongLen + TrailLen));
 }
 
+struct TPlainText {
+  size_t Length;  // up to the first zero
+  bool OneLine;   // one row of the characters as they stand, aligned left or right
+};
+
+// The first of [I, N) that is a zero, a tab, a line break or a prefix, else N. All of them lie
+// at or below '&': blocks of 64 characters above it are passed over with a few vector tests.
+size_t SpecialAt(const uint8_t* P, size_t I, size_t N) {
+  using TBlock = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+  using TWords = uint64_t __attribute__((vector_size(16), may_alias));
+  while (N - I >= 64) {
+    const TBlock* B = reinterpret_cast<const TBlock*>(P + I);
+    const auto Low = (B[0] <= '&') | (B[1] <= '&') | (B[2] <= '&') | (B[3] <= '&');
+    const TWords W = reinterpret_cast<const TWords&>(Low);
+    if (W[0] | W[1]) break;
+    I += 64;
+  }
+  auto Special = [](uint8_t C) { return C == 0 || C == '\t' || C == '\n' || C == '\r' || C == '&'; };
+  while (I < N && !Special(P[I])) ++I;
+  return I;
+}
+
+// Whether DrawText may take Text as one row of its bytes: no prefix to take, no tab to expand,
+// no line break to honour or wrapping to do, no order to reverse, no centring (which needs the
+// whole width), nothing to measure.
+TPlainText PlainText(const std::string& Text, uint32_t Flags) {
+  const bool SingleLine = Flags & DT_SINGLELINE;
+  const uint8_t* P = reinterpret_cast<const uint8_t*>(Text.data());
+  const size_t N = Text.size();
+  if ((Flags & (DT_CALCRECT | DT_RTLREADING | DT_CENTER)) || (!SingleLine && (Flags & DT_WORDBREAK)))
+    return {std::min(N, std::char_traits<char>::length(Text.c_str())), false};
+  for (size_t I = 0;; ++I) {
+    I = SpecialAt(P, I, N);
+    if (I == N) return {N, true};
+    const uint8_t C = P[I];
+    if (C == 0) return {I, true};
+    if ((C == '&' && !(Flags & DT_NOPREFIX)) || (C == '\t' && (Flags & DT_EXPANDTABS)) ||
+        ((C == '\n' || C == '\r') && !SingleLine))
+      return {std::min(N, std::char_traits<char>::length(Text.c_str())), false};
+  }
+}
+
+// The characters to show, with their prefix marks, up to Len.
+void ParseText(const std::string& Text, size_t Len, uint32_t Flags, std::vector<TChar>& Chars) {
+  bool Mark = false;
+  for (size_t I = 0; I < Len; ++I) {
+    const char C = Text[I];
+    if (C == '&' && !(Flags & DT_NOPREFIX)) {
+      if (I + 1 < Len && Text[I + 1] == '&') {
+        Chars.push_back({'&', Mark});
+        Mark = false;
+        ++I;
+      } else {
+        Mark = true;  // a '&' at the very end shows nothing
+      }
+      continue;
+    }
+    Chars.push_back({CP1252ToUnicode(uint8_t(C)), Mark});
+    Mark = false;
+  }
+}
+
+// The surface area DrawText may touch: the canvas's clip, and the rectangle unless DT_NOCLIP.
+TRect VisibleClip(TCanvas& Canvas, const TRect& Rect, uint32_t Flags) {
+  TRect Clip = Canvas.ClipRect();
+  if (!(Flags & DT_NOCLIP)) {
+    TRect R = Rect;
+    OffsetRect(R, Canvas.Origin().X, Canvas.Origin().Y);
+    IntersectRect(Clip, Clip, R);
+  }
+  return Clip;
+}
+
 struct TLayout {
   TTextRenderer& TR;
   TSizedFace* Face;
@@ -555,47 +646,61 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   const bool BreakWords = WordBreak && (Flags & DT_EDITCONTROL);
   TLayout Layout{TR, Face, bool(Flags & DT_EXPANDTABS), std::max(1, 8 * M.AveCharWidth)};
 
-  // Characters to show, with their prefix marks, up to the first zero.
   thread_local std::vector<TChar> Chars;
   thread_local std::vector<TLine> Lines;
   Chars.clear();
   Lines.clear();
-  const size_t Len = std::min(Text.size(), std::char_traits<char>::length(Text.c_str()));
-  bool Mark = false;
-  for (size_t I = 0; I < Len; ++I) {
-    const char C = Text[I];
-    if (C == '&' && !(Flags & DT_NOPREFIX)) {
-      if (I + 1 < Len && Text[I + 1] == '&') {
-        Chars.push_back({'&', Mark});
-        Mark = false;
-        ++I;
-      } else {
-        Mark = true;  // a '&' at the very end shows nothing
-      }
-      continue;
+  const TPlainText Plain = PlainText(Text, Flags);
+  const size_t Len = Plain.Length;
+  if (Plain.OneLine) {
+    // One row of characters as they stand, aligned left or right: only those that can reach the
+    // clip are measured and drawn, so a long text costs what shows of it.
+    const TRect Visible = VisibleClip(Canvas, Rect, Flags);
+    const int32_t Reach = 2 * M.LineHeight;  // ink reaches at most this far past a pen position
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(Text.data());
+    auto Adv = [&](size_t I) { return TR.Advance(Face, CP1252ToUnicode(P[I])); };
+    const int32_t OX = Canvas.Origin().X;
+    size_t First = 0, Last = Len;
+    int32_t Width = 0, X = Rect.Left;
+    if (Visible.IsEmpty() || !Canvas.Target().Pixels) {
+      Last = 0;  // nothing to draw
+    } else if (Flags & DT_RIGHT) {
+      // Back from the end to the first character whose pen stands a reach left of the clip.
+      const int32_t Stop = Visible.Left - OX - Reach;  // rectangle coordinates
+      First = Len;
+      while (First > 0 && Rect.Right - Width > Stop) Width += Adv(--First);
+      X = Rect.Right - Width;
+    } else {
+      const int32_t Stop = Visible.Right - OX + Reach;
+      Last = 0;
+      while (Last < Len && Rect.Left + Width < Stop) Width += Adv(Last++);
     }
-    Chars.push_back({CP1252ToUnicode(uint8_t(C)), Mark});
-    Mark = false;
+    for (size_t I = First; I < Last; ++I) Chars.push_back({CP1252ToUnicode(P[I]), false});
+    Lines.push_back({0, Chars.size(), Width, X});
+  } else {
+    ParseText(Text, Len, Flags, Chars);
+    // Lines: hard breaks, then greedy wrapping between words. With DT_EDITCONTROL a word too
+    // wide for a row breaks where it overflows, as in the editor; the blanks that end such a row
+    // are neither drawn nor measured.
+    TLayoutRules Rules;
+    Rules.LineBreaks = !SingleLine;
+    Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
+    Rules.Width = Rect.Width();
+    LayoutRows(
+        Chars.size(), [](size_t I) { return Chars[I].Code; },
+        [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
+        [&](size_t B, size_t E, int32_t W) {
+          if (BreakWords && E > B && IsBlank(Chars[E - 1].Code)) {
+            while (E > B && IsBlank(Chars[E - 1].Code)) --E;
+            W = 0;
+            for (size_t I = B; I < E; ++I) W += Layout.Step(Chars[I].Code, W);
+          }
+          int32_t X = Rect.Left;
+          if (Flags & DT_CENTER) X = Rect.Left + (Rect.Width() - W) / 2;
+          else if (Flags & DT_RIGHT) X = Rect.Right - W;
+          Lines.push_back({B, E, W, X});
+        });
   }
-
-  // Lines: hard breaks, then greedy wrapping between words. With DT_EDITCONTROL a word too wide
-  // for a row breaks where it overflows, as in the editor; the blanks that end such a row are
-  // neither drawn nor measured.
-  TLayoutRules Rules;
-  Rules.LineBreaks = !SingleLine;
-  Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
-  Rules.Width = Rect.Width();
-  LayoutRows(
-      Chars.size(), [](size_t I) { return Chars[I].Code; },
-      [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
-      [&](size_t B, size_t E, int32_t W) {
-        if (BreakWords && E > B && IsBlank(Chars[E - 1].Code)) {
-          while (E > B && IsBlank(Chars[E - 1].Code)) --E;
-          W = 0;
-          for (size_t I = B; I < E; ++I) W += Layout.Step(Chars[I].Code, W);
-        }
-        Lines.push_back({B, E, W});
-      });
 
   const int32_t LH = M.LineHeight;
   const int32_t Total = LH * int32_t(Lines.size());
@@ -614,12 +719,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   }
 
   const TPoint O = Canvas.Origin();
-  TRect Clip = Canvas.ClipRect();
-  if (!(Flags & DT_NOCLIP)) {
-    TRect R = Rect;
-    OffsetRect(R, O.X, O.Y);
-    IntersectRect(Clip, Clip, R);
-  }
+  const TRect Clip = VisibleClip(Canvas, Rect, Flags);
   if (Clip.IsEmpty() || !Canvas.Target().Pixels) return Total;
 
   const uint32_t Ink = ColorToPixel(Canvas.Font().Color());
@@ -645,9 +745,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
 
   for (const TLine& L : Lines) {
     if (Flags & DT_RTLREADING) ReorderRTL(Chars, L.Begin, L.End);
-    int32_t X = Rect.Left;
-    if (Flags & DT_CENTER) X = Rect.Left + (Rect.Width() - L.Width) / 2;
-    else if (Flags & DT_RIGHT) X = Rect.Right - L.Width;
+    const int32_t X = L.X;
     const int32_t SX = X + O.X, SY = Y + O.Y, Base = SY + M.Ascent;
     if (Opaque && L.Width > 0) Fill({SX, SY, SX + L.Width, SY + LH}, Box);
     int32_t PX = 0;
