@@ -275,12 +275,17 @@ void TCustomEdit::ReplaceRange(int32_t From, int32_t To, const std::string& S, b
   const int32_t Len = int32_t(FText.size());
   From = std::clamp(From, 0, Len);
   To = std::clamp(To, From, Len);
-  std::string Ins = S;
+  // The text goes in as it is (a paste may be megabytes); only a limit makes a shorter copy.
+  std::string Cut;
+  const std::string* In = &S;
   if (Limit && FMaxLength > 0) {
     const int64_t Room = int64_t(FMaxLength) - (Len - (To - From));
-    if (Room <= 0) Ins.clear();
-    else if (int64_t(Ins.size()) > Room) Ins.resize(size_t(Room));
+    if (int64_t(S.size()) > Room) {
+      Cut = S.substr(0, size_t(std::max<int64_t>(0, Room)));
+      In = &Cut;
+    }
   }
+  const std::string& Ins = *In;
   if (Ins.empty() && From == To) return;
   // Typing in a row is one undo step: each character extends what the step takes back.
   if (Typing && FTypingRun && FCanUndo && From == To && From == FUndoFrom + FUndoLength) {
