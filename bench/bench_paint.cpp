@@ -337,6 +337,23 @@ void EditKeyAtLength(benchmark::State& State, bool Numeric) {
 BENCHMARK_CAPTURE(EditKeyAtLength, Numeric, true)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(EditKeyAtLength, Plain, false)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The caret's blink in the numeric edit holding range(0) characters (a large paste): each blink
+// repaints the caret's row under its clip.
+void EditCaretBlinkAtLength(benchmark::State& State) {
+  TMainScene S;
+  TCustomEdit* E = S.Form->ZelCalcEdit1;
+  E->SetText(std::string(size_t(State.range(0)), '1'));
+  E->SetSelStart(int32_t(State.range(0)));
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend);
+  for (auto _ : State) {
+    S.Backend.Advance(TCustomEdit::kCaretBlinkMs);
+    S.Backend.RunUntilIdle();
+  }
+  if (S.Backend.Presents == 0) State.SkipWithError("the caret did not blink");
+}
+BENCHMARK(EditCaretBlinkAtLength)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
 // Typing range(0) characters into the empty numeric edit, one key after the other, each to its
 // frame: the sum of one key at every length on the way.
 void EditTypeLongText(benchmark::State& State) {
@@ -409,7 +426,7 @@ void DestroyControls(benchmark::State& State) {
     F.reset();
   }
 }
-BENCHMARK(DestroyControls)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyControls)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

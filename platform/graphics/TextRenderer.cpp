@@ -14,10 +14,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -74,17 +76,22 @@ constexpr TClassicFace kClassicFaces[] = {
     {"Courier", {"Liberation Mono", "Cousine"}, "fonts-liberation2"},
 };
 
+// The user chose a fontconfig configuration of their own: it alone decides.
+bool UserFontConfig() {
+  for (const char* Var : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+    if (const char* V = std::getenv(Var); V && *V) return true;
+  return false;
+}
+
 bool IsGeneric(const std::string& Name) {
   for (const char* G : {"sans-serif", "serif", "monospace", "sans", "mono", "system-ui", "cursive", "fantasy"})
-    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(G), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
-      return true;
+    if (strcasecmp(G, Name.c_str()) == 0) return true;
   return false;
 }
 
 const TClassicFace* ClassicFace(const std::string& Name) {
   for (const TClassicFace& C : kClassicFaces)
-    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(C.Name), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
-      return &C;
+    if (strcasecmp(C.Name, Name.c_str()) == 0) return &C;
   return nullptr;
 }
 
@@ -179,7 +186,8 @@ struct TTextRenderer::TImpl {
       // answer loads the system's whole one, whose aliases and fallbacks may know it. A generic
       // name is the system's to resolve, and any face it gives is the one asked for.
       const bool Generic = IsGeneric(Name);
-      if (FcConfig* N = Generic ? nullptr : NarrowConfig()) Match(N, Wanted, false, Bold, Italic, *Entry);
+      if (Classic && !UserFontConfig()) OpenInstalled(*Classic, Bold, Italic, *Entry);
+      if (FcConfig* N = Generic || Entry->Face ? nullptr : NarrowConfig()) Match(N, Wanted, false, Bold, Italic, *Entry);
       if (!Entry->Face && SystemConfig()) Match(SystemConfig(), Wanted, true, Bold, Italic, *Entry);
       if (Generic && Entry->Face) Entry->Wanted = true;
     }
@@ -216,8 +224,7 @@ struct TTextRenderer::TImpl {
   FcConfig* NarrowConfig() {
     if (NarrowTried) return Narrow;
     NarrowTried = true;
-    for (const char* Var : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
-      if (const char* V = std::getenv(Var); V && *V) return Narrow = nullptr;
+    if (UserFontConfig()) return Narrow = nullptr;
     static constexpr char kXml[] =
         "<?xml version=\"1.0\"?><fontconfig>"
         "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
@@ -232,6 +239,39 @@ struct TTextRenderer::TImpl {
     }
     if (Narrow) FcConfigSetRescanInterval(Narrow, 0);
     return Narrow;
+  }
+
+  // A classic name's stand-ins where the distributions install them, in the order fontconfig
+  // prefers them: found there, the face is the one fontconfig would give, and fontconfig is not
+  // loaded at all (its configuration and caches are about half a mebibyte of memory).
+  void OpenInstalled(const TClassicFace& Classic, bool Bold, bool Italic, TFaceEntry& Entry) {
+    static const char* const kStyles[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
+    const char* Style = kStyles[(Bold ? 1 : 0) + (Italic ? 2 : 0)];
+    for (const char* Family : Classic.Families) {
+      std::string Plain, Folder;  // "LiberationSans", "liberation-sans"
+      for (const char* C = Family; *C; ++C) {
+        if (*C != ' ') Plain += *C;
+        Folder += *C == ' ' ? '-' : char(std::tolower(uint8_t(*C)));
+      }
+      const std::string File = Plain + "-" + Style + ".ttf";
+      for (const std::string& Dir : {std::string("/usr/share/fonts/truetype/liberation2/"),
+                                     std::string("/usr/share/fonts/truetype/liberation/"),
+                                     std::string("/usr/share/fonts/truetype/croscore/"),
+                                     "/usr/share/fonts/" + Folder + "/", "/usr/share/fonts/truetype/" + Folder + "/"}) {
+        const std::string Path = Dir + File;
+        FT_Face F = nullptr;
+        if (access(Path.c_str(), R_OK) != 0 || OpenFace(Library, Path.c_str(), 0, &F) != 0) continue;
+        const bool IsBold = F->style_flags & FT_STYLE_FLAG_BOLD, IsItalic = F->style_flags & FT_STYLE_FLAG_ITALIC;
+        if (F->family_name && strcasecmp(F->family_name, Family) == 0 && IsBold == Bold && IsItalic == Italic) {
+          Entry.Face = F;
+          Entry.File = Path;
+          Entry.Family = F->family_name;
+          Entry.Wanted = true;
+          return;
+        }
+        FT_Done_Face(F);
+      }
+    }
   }
 
   // Matches the families in Wanted, best first, in configuration C and opens the face into Entry.
@@ -396,6 +436,7 @@ TSizedFace* TTextRenderer::Resolve(const TFont& Font, int32_t Scale) { return FI
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
 int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
 bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
+bool TTextRenderer::LoadedFontconfig() const { return FImpl->Config || FImpl->Narrow; }
 std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
 
 // Number of the DrawText call in progress, for the text backgrounds (TSurface::Under).

@@ -90,9 +90,12 @@ void ResolveTheLayoutFacesAndExit() {
   TFont Bold;
   Bold.SetStyle({fsBold});
   const bool Found = !TR.FileName(TR.Resolve(Regular)).empty() && !TR.FileName(TR.Resolve(Bold)).empty();
-  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : 0);
+  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : TR.LoadedFontconfig() ? 3 : 0);
 }
 
+// Installed where the distribution puts them (scripts/install-deps installs fonts-liberation2),
+// the classic faces' stand-ins open without any fontconfig configuration, so that neither its
+// configuration nor its caches take memory at start-up.
 TEST(TextFaces, TheClassicFacesNeedNoSystemConfiguration) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ResolveTheLayoutFacesAndExit(), ::testing::ExitedWithCode(0), "");
