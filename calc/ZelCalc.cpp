@@ -197,16 +197,24 @@ void TZelCalcFrm::FormShow(TObject*) {
 }
 
 void TZelCalcFrm::CalcKey(char Key) {
-  if (FMainText != Ldisp->Caption()) FMainText = Ldisp->Caption();
+  TakeMainText();
   std::string History = LDisp2->Caption();
   ::CalcKey(Key, FMainText, History);
   SetMainDisplay(FMainText);
   LDisp2->SetCaption(History);
 }
 
+void TZelCalcFrm::TakeMainText() {
+  if (FMainVersion != Ldisp->TextVersion() || FMainText.size() != Ldisp->Caption().size()) {
+    FMainText = Ldisp->Caption();
+    FMainVersion = Ldisp->TextVersion();
+  }
+}
+
 void TZelCalcFrm::SetMainDisplay(const std::string& Text) {
   const bool Changed = Text != Ldisp->Caption();
   Ldisp->SetCaption(Text);
+  if (&Text == &FMainText) FMainVersion = Ldisp->TextVersion();
   if (Changed && OnDisplayChange) OnDisplayChange(this);
 }
 
@@ -241,7 +249,7 @@ void TZelCalcFrm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
     LCE->Click();
   } else if (Key == VK_BACK && BackspaceKey) {
     // No key label stands for it: the display changes at once, without a rebound.
-    if (FMainText != Ldisp->Caption()) FMainText = Ldisp->Caption();
+    TakeMainText();
     CalcBackspace(FMainText);
     SetMainDisplay(FMainText);
   }

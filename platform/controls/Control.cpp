@@ -230,6 +230,7 @@ void TControl::SetParentFont(bool V) {
 void TControl::SetText(const std::string& V) {
   if (V == FText) return;
   FText = V;
+  ++FTextVersion;
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 

@@ -120,6 +120,9 @@ class TControl : public TComponent {
   void SetCaption(const std::string& V) { SetText(V); }
   const std::string& Text() const { return FText; }
   virtual void SetText(const std::string& V);
+  // Counts the changes of the text: a holder of a copy can tell that it is still the text
+  // without comparing the two.
+  uint32_t TextVersion() const { return FTextVersion; }
 
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor V);
@@ -200,6 +203,7 @@ class TControl : public TComponent {
   friend class TWinControl;
 
   std::string FText;
+  uint32_t FTextVersion = 0;  // every write of FText counts it up
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TWinControl* FParent = nullptr;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};

@@ -249,6 +249,7 @@ void TCustomEdit::ReplaceText(int32_t From, int32_t To, const std::string& S) {
                                      HasLineBreak(S.data(), S.size()));
   const int32_t RemovedWidth = FLayoutValid && !Breaks ? RunWidth(From, To) : 0;
   FText.replace(size_t(From), size_t(To - From), S);
+  ++FTextVersion;
   if (To - From > int32_t(S.size())) GiveBackSpare(FText);
   LayoutChanged(From, To, int32_t(S.size()), RemovedWidth, Breaks);
 }
