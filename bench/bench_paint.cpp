@@ -96,6 +96,15 @@ double CopyBandwidth() {
   return Bw;
 }
 
+// Key (with its character) to the presented frame, then Backspace to its frame: the text comes
+// back, so every iteration starts alike.
+void KeyAndBack(TBenchBackend& B, uint16_t Key) {
+  B.Key(Key);
+  B.RunUntilIdle();
+  B.Key(VK_BACK);
+  B.RunUntilIdle();
+}
+
 // Counters shared by the painting and input benchmarks, read from the backend over the loop.
 struct TCounters {
   benchmark::State& State;
@@ -238,12 +247,7 @@ void CalcDigitAtLength(benchmark::State& State) {
   S.Form->Ldisp->SetCaption(Entry);
   S.Backend.RunUntilIdle();
   TCounters C(State, S.Backend, 2);
-  for (auto _ : State) {
-    S.Backend.Key('7');
-    S.Backend.RunUntilIdle();
-    S.Backend.Key(VK_BACK);
-    S.Backend.RunUntilIdle();
-  }
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
   if (S.Form->Ldisp->Caption() != Entry) State.SkipWithError("the entry did not come back");
 }
 BENCHMARK(CalcDigitAtLength)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -293,12 +297,7 @@ void EditCharToFrame(benchmark::State& State) {
   S.Backend.Key(VK_BACK);
   S.Backend.RunUntilIdle();
   TCounters C(State, S.Backend, 2);
-  for (auto _ : State) {
-    S.Backend.Key('7');
-    S.Backend.RunUntilIdle();
-    S.Backend.Key(VK_BACK);
-    S.Backend.RunUntilIdle();
-  }
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
   if (E->Text() != Text0) State.SkipWithError("the edit's text did not come back");
 }
 BENCHMARK(EditCharToFrame)->Unit(benchmark::kMicrosecond);
@@ -326,12 +325,7 @@ void EditKeyAtLength(benchmark::State& State, bool Numeric) {
   E->SetSelStart(int32_t(Text.size()));
   S.Backend.RunUntilIdle();
   TCounters C(State, S.Backend, 2);
-  for (auto _ : State) {
-    S.Backend.Key('7');
-    S.Backend.RunUntilIdle();
-    S.Backend.Key(VK_BACK);
-    S.Backend.RunUntilIdle();
-  }
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
   if (E->Text() != Text) State.SkipWithError("the edit's text did not come back");
 }
 BENCHMARK_CAPTURE(EditKeyAtLength, Numeric, true)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -398,12 +392,7 @@ void FormOfEditsKeystroke(benchmark::State& State) {
   First->SetSelStart(4);
   B.RunUntilIdle();
   TCounters C(State, B, 2);
-  for (auto _ : State) {
-    B.Key('7');
-    B.RunUntilIdle();
-    B.Key(VK_BACK);
-    B.RunUntilIdle();
-  }
+  for (auto _ : State) KeyAndBack(B, '7');
   if (First->Text() != "12.5") State.SkipWithError("the edit's text did not come back");
 }
 BENCHMARK(FormOfEditsKeystroke)->Arg(4)->Arg(400)->Unit(benchmark::kMicrosecond);

@@ -62,19 +62,25 @@ int32_t TCustomEdit::VisibleRows() {
   return std::max(1, (FormatRect().Height() - 1) / FLineHeight);
 }
 
-void TCustomEdit::EnsureLayout() {
-  EnsureMetrics();
-  const int32_t WrapWidth = WordWrapOn() ? std::max(1, TextWidthArea()) : INT_MAX;
-  if (FLayoutValid && WrapWidth == FLayoutWrapWidth) return;
-  FRows.clear();
-  FMaxRowWidth = 0;
-  FMark.RowBegin = -1;
+int32_t TCustomEdit::LayoutWrapWidth() const { return WordWrapOn() ? std::max(1, TextWidthArea()) : INT_MAX; }
+
+TLayoutRules TCustomEdit::LayoutRules(int32_t WrapWidth) const {
   TLayoutRules Rules;
   Rules.LineBreaks = FMultiLine;
   Rules.Wrap = WordWrapOn() ? TWrap::Anywhere : TWrap::None;
   Rules.Width = WrapWidth;
+  return Rules;
+}
+
+void TCustomEdit::EnsureLayout() {
+  EnsureMetrics();
+  const int32_t WrapWidth = LayoutWrapWidth();
+  if (FLayoutValid && WrapWidth == FLayoutWrapWidth) return;
+  FRows.clear();
+  FMaxRowWidth = 0;
+  FMark.RowBegin = -1;
   LayoutRows(
-      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, Rules,
+      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, LayoutRules(WrapWidth),
       [this](size_t B, size_t E, int32_t W) {
         FRows.push_back({int32_t(B), int32_t(E), W});
         FMaxRowWidth = std::max(FMaxRowWidth, W);
@@ -90,7 +96,7 @@ void TCustomEdit::LayoutChanged(int32_t From, int32_t OldTo, int32_t NewLength, 
     InvalidateLayout();
     return;
   }
-  const int32_t WrapWidth = WordWrapOn() ? std::max(1, TextWidthArea()) : INT_MAX;
+  const int32_t WrapWidth = LayoutWrapWidth();
   if (WrapWidth != FLayoutWrapWidth) {
     InvalidateLayout();
     return;
@@ -131,12 +137,8 @@ void TCustomEdit::LayoutChanged(int32_t From, int32_t OldTo, int32_t NewLength, 
   size_t K = Restart;  // the first old row not yet known to come back
   std::vector<TRow> New;
   bool Synced = false;
-  TLayoutRules Rules;
-  Rules.LineBreaks = FMultiLine;
-  Rules.Wrap = WordWrapOn() ? TWrap::Anywhere : TWrap::None;
-  Rules.Width = WrapWidth;
   LayoutRows(
-      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, Rules,
+      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, LayoutRules(WrapWidth),
       [&](size_t B, size_t E, int32_t W) {
         const int32_t Begin = int32_t(B);
         if (Begin >= NewEnd) {

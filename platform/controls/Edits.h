@@ -23,6 +23,7 @@
 #include "platform/controls/EditText.h"
 
 class TCustomMemo;
+struct TLayoutRules;
 
 // The lines of a memo, a view of its text: reading splits the text at its line breaks, writing
 // rewrites the text (and so fires the memo's Change).
@@ -169,6 +170,9 @@ class TCustomEdit : public TWinControl {
   // Metrics and layout: built lazily, then kept up to date row by row as the text changes.
   void EnsureMetrics();
   void EnsureLayout();
+  // The width rows wrap at (INT_MAX without wrapping), and the rules the rows are laid out by.
+  int32_t LayoutWrapWidth() const;
+  TLayoutRules LayoutRules(int32_t WrapWidth) const;
   void InvalidateLayout() {
     FLayoutValid = false;
     FMark.RowBegin = -1;
