@@ -156,6 +156,7 @@ class TXcbBackend : public IBackend {
   uint8_t* FShmData = nullptr;
   size_t FShmSize = 0;
   bool FShmBusy = false;          // the server may still be reading the segment
+  bool FFramePut = false;         // a large present went out by put-image (the first frame)
 
   std::map<TWindowId, TWindow> FWindows;
   TWindowId FNextId = 1;
