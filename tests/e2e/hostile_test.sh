@@ -283,14 +283,15 @@ scale)
   ;;
 
 limits)
-  # Address-space limits from 10 MiB (below it the system cannot load the program) up to one that
-  # lets the program run, closer together where the SDL path used to abort (loading SDL, making
-  # the first window), and a stack of 64 KiB: the program shows its window or ends with status 1
-  # and one line; never an abort or a crash.
+  # Address-space limits from 10 MiB up in steps of 512 KiB until the program runs, through the
+  # ones where the SDL path used to abort (loading SDL, making the first window), and a stack of
+  # 64 KiB: the program shows its window or ends with status 1 and one line; never an abort or a
+  # crash. Below some limit the system cannot load the program at all (127, before any of it
+  # runs); the loader says so itself.
   # (The sanitizers need far more address space than these limits: the scenario tests the
   # normal build.)
   if ldd "$program" | grep -q libasan; then echo "a sanitizer build: the limits apply to the normal build"; exit 0; fi
-  for kib in 10240 16384 20480 22528 23040 23552 24064 24320 24576 25600 32768 65536 131072; do
+  for kib in $(seq 10240 512 49152); do
     ( ulimit -v "$kib"; exec "$program" ) >"$out/lim.out" 2>"$out/lim.err" &
     app_pid=$!
     main=$(window_or_end ZelCalcDemo)
@@ -301,8 +302,9 @@ limits)
       break
     fi
     wait_app_exit 5
-    check_eq "ulimit -v $kib: exit status" 1 "$exit_status"
-    check_eq "ulimit -v $kib: one line on stderr ($(head -c 200 "$out/lim.err"))" 1 "$(wc -l <"$out/lim.err")"
+    if [ "$exit_status" = 127 ] && grep -q "error while loading shared libraries" "$out/lim.err"; then continue; fi
+    [ "$exit_status" = 1 ] && [ "$(wc -l <"$out/lim.err")" = 1 ] ||
+      fail "ulimit -v $kib: status $exit_status, not 1 with one line: $(head -c 300 "$out/lim.err")"
   done
   check_true "the program ran under some limit" [ -n "$main" ]
   ( ulimit -s 64; exec "$program" ) >"$out/stack.out" 2>"$out/stack.err" &
