@@ -240,6 +240,7 @@ void TApplication::Reset() {
   FToRelease.clear();
   FLastClickGuard.reset();
   FKeyMadeControlChar = false;
+  FKeypadDecimal = false;
   FPressGuard.reset();
   DestroyComponents();
   FMainForm = nullptr;

@@ -220,6 +220,7 @@ TXcbBackend::TXcbBackend() {
       Resources.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
     std::free(R);
   }
+  FResources = Resources;
   const std::optional<double> Dpi = XftDpiFromResources(Resources);
   FScale = ChooseDeviceScale(Dpi ? ScaleFromDpi(*Dpi) : 1);
   if (xcb_connection_has_error(FConn)) Fail("");
@@ -231,6 +232,7 @@ TXcbBackend::TXcbBackend() {
   GOwnInt = TakeSignal(SIGINT, OnQuitSignal, GOldInt);
   GOwnTerm = TakeSignal(SIGTERM, OnQuitSignal, GOldTerm);
   FStartMs = MonotonicMs();
+  InternDesktopAtoms();
 }
 
 TXcbBackend::~TXcbBackend() {
@@ -246,7 +248,7 @@ TXcbBackend::~TXcbBackend() {
       if (!W.Gone) xcb_destroy_window(FConn, W.Xid);
       if (W.Pixmap) xcb_free_pixmap(FConn, W.Pixmap);
     }
-    for (auto& [Kind, C] : FCursors) xcb_free_cursor(FConn, C);
+    FreeCursors();
     if (FClipWindow) xcb_destroy_window(FConn, FClipWindow);
     xcb_flush(FConn);
     xcb_disconnect(FConn);
@@ -286,9 +288,9 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   V.background_pixmap = XCB_BACK_PIXMAP_NONE;  // the picture comes from the pixmap, never a flash of colour
   V.border_pixel = 0;
   V.bit_gravity = XCB_GRAVITY_NORTH_WEST;
-  // Borderless forms (the calculator, menus) sit exactly where placed: no window manager
-  // moves or frames them.
-  V.override_redirect = P.Borderless ? 1 : 0;
+  // Menus sit exactly where placed, above everything: no window manager moves, frames or
+  // stacks them. Every other window is managed (XcbDesktop.cpp says as what).
+  V.override_redirect = P.Role == TWindowRole::PopupMenu ? 1 : 0;
   V.event_mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                  XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
@@ -323,11 +325,7 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
                       uint32_t(WmClass.size()), WmClass.data());
   const uint32_t Pid = uint32_t(getpid());
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmPid, XCB_ATOM_CARDINAL, 32, 1, &Pid);
-  // WM_HINTS: the window takes keyboard input; it starts in the normal state.
-  const uint32_t Hints[9] = {1 | 2, 1, 1, 0, 0, 0, 0, 0, 0};
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, Hints);
-  const xcb_atom_t Type = P.Borderless ? FTypePopup : P.Owner ? FTypeDialog : FTypeNormal;
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmWindowType, XCB_ATOM_ATOM, 32, 1, &Type);
+  SetDesktopProperties(W);
   SetSizeHints(W);
   if (TWindow* Owner = Find(P.Owner); Owner && !Owner->Gone)
     xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
@@ -337,16 +335,20 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
 void TXcbBackend::SetSizeHints(const TWindow& W) {
   // Placed where the form says, with the client area where the framework computed it (static
   // gravity: a window manager puts its frame around the client instead of moving it), and of a
-  // fixed size: forms change their size themselves.
+  // fixed size (forms change their size themselves) unless the form is sizeable: then the user
+  // may make it larger than its least size.
   const uint32_t CW = uint32_t(std::max(1, W.Params.ClientWidth)), CH = uint32_t(std::max(1, W.Params.ClientHeight));
+  const bool Sizeable = W.Params.MinClientWidth > 0 && W.Params.MinClientHeight > 0;
   uint32_t H[18] = {};
-  H[0] = kUSPosition | kPPosition | kUSSize | kPSize | kPMinSize | kPMaxSize | kPWinGravity;
+  H[0] = kUSPosition | kPPosition | kUSSize | kPSize | kPMinSize | kPWinGravity | (Sizeable ? 0u : uint32_t(kPMaxSize));
   H[1] = uint32_t(W.Pos.X);
   H[2] = uint32_t(W.Pos.Y);
   H[3] = CW;
   H[4] = CH;
-  H[5] = H[7] = CW;
-  H[6] = H[8] = CH;
+  H[5] = Sizeable ? uint32_t(std::min(W.Params.MinClientWidth, int32_t(CW))) : CW;
+  H[6] = Sizeable ? uint32_t(std::min(W.Params.MinClientHeight, int32_t(CH))) : CH;
+  H[7] = CW;
+  H[8] = CH;
   H[17] = XCB_GRAVITY_STATIC;
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, H);
 }
@@ -401,7 +403,8 @@ void TXcbBackend::ShowWindow(TWindowId Id, bool Visible) {
     xcb_map_window(FConn, W->Xid);
   } else {
     xcb_unmap_window(FConn, W->Xid);
-    if (!W->Params.Borderless) {
+    if (W->Params.Role == TWindowRole::PopupMenu) ReleaseKeyboard();
+    else {
       // Withdrawing a managed window: the window manager also hears of it through the root.
       xcb_unmap_notify_event_t U{};
       U.response_type = XCB_UNMAP_NOTIFY;
@@ -619,49 +622,14 @@ void TXcbBackend::SetInputFocus(TWindowId Id) {
     return;
   }
   FPendingFocus = 0;
+  // Under a window manager, it activates the window (and says so in _NET_ACTIVE_WINDOW); a menu,
+  // which it does not manage, takes the keyboard instead, leaving the activation where it was.
+  const bool Menu = W->Params.Role == TWindowRole::PopupMenu;
+  if (Menu ? WindowManagerRuns() && (GrabKeyboardFor(*W), true) : RequestActivation(*W)) return;
   const uint32_t Above[] = {XCB_STACK_MODE_ABOVE};
   xcb_configure_window(FConn, W->Xid, XCB_CONFIG_WINDOW_STACK_MODE, Above);
   xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, W->Xid, XCB_CURRENT_TIME);
   xcb_flush(FConn);
-}
-
-xcb_cursor_t TXcbBackend::CursorFor(int16_t Cursor) {
-  auto It = FCursors.find(Cursor);
-  if (It != FCursors.end()) return It->second;
-  const xcb_cursor_t C = xcb_generate_id(FConn);
-  if (Cursor == crNone) {
-    // A 1 x 1 cursor with an empty mask: nothing shows.
-    xcb_pixmap_t P = xcb_generate_id(FConn);
-    xcb_create_pixmap(FConn, 1, P, FScreen->root, 1, 1);
-    xcb_create_cursor(FConn, C, P, P, 0, 0, 0, 0, 0, 0, 0, 0);
-    xcb_free_pixmap(FConn, P);
-  } else {
-    // Glyphs of the core cursor font (each glyph's mask is the next one).
-    uint16_t Glyph;
-    switch (Cursor) {
-      case crIBeam: Glyph = 152; break;                       // xterm
-      case crCross: Glyph = 34; break;                        // crosshair
-      case crHourGlass: case crSQLWait: case crAppStart: Glyph = 150; break;  // watch
-      case crHandPoint: Glyph = 60; break;                    // hand2
-      case crSizeAll: Glyph = 52; break;                      // fleur
-      case crSizeNESW: Glyph = 12; break;                     // bottom_left_corner
-      case crSizeNWSE: Glyph = 14; break;                     // bottom_right_corner
-      case crSizeNS: case crVSplit: Glyph = 116; break;       // sb_v_double_arrow
-      case crSizeWE: case crHSplit: Glyph = 108; break;       // sb_h_double_arrow
-      case crUpArrow: Glyph = 114; break;                     // sb_up_arrow
-      case crHelp: Glyph = 92; break;                         // question_arrow
-      case crNo: case crNoDrop: Glyph = 24; break;            // circle
-      default: Glyph = 68; break;                             // left_ptr
-    }
-    if (!FCursorFont) {
-      FCursorFont = xcb_generate_id(FConn);
-      xcb_open_font(FConn, FCursorFont, 6, "cursor");
-    }
-    xcb_create_glyph_cursor(FConn, C, FCursorFont, FCursorFont, Glyph, uint16_t(Glyph + 1), 0, 0, 0, 0xFFFF, 0xFFFF,
-                            0xFFFF);
-  }
-  FCursors[Cursor] = C;
-  return C;
 }
 
 void TXcbBackend::SetCursor(TWindowId Id, int16_t Cursor) {
@@ -1102,7 +1070,7 @@ void TXcbBackend::Beep(uint32_t) {
   xcb_flush(FConn);
 }
 
-TRect TXcbBackend::ScreenBounds() { return Rect(0, 0, FScreen->width_in_pixels, FScreen->height_in_pixels); }
+TRect TXcbBackend::ScreenBounds() { return Monitors().front().Bounds; }
 
 // ---------------------------------------------------------------------------------------------
 // Clipboard: the CLIPBOARD selection, owned by a hidden window of ours.
