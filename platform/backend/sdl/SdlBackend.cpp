@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
 
@@ -172,6 +173,11 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const TPoint Pos = ClientPosFor(W, Params.Left, Params.Top);
   uint32_t Flags = SDL_WINDOW_HIDDEN;
   if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+  // The calculator a utility window of its main window, a menu a popup menu (which SDL leaves
+  // unmanaged); neither shows in a task bar. A sizeable form may be made larger.
+  if (Params.Role == TWindowRole::Owned) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.MinClientWidth > 0 && Params.MinClientHeight > 0) Flags |= SDL_WINDOW_RESIZABLE;
   if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X / FRatio, Pos.Y / FRatio,
                               std::max(1, Params.ClientWidth / FRatio), std::max(1, Params.ClientHeight / FRatio), Flags);
@@ -180,9 +186,15 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
     return 0;
   }
   W.XWindow = SdlX11Track(W.Handle);
+  if (Flags & SDL_WINDOW_RESIZABLE)
+    SDL_SetWindowMinimumSize(W.Handle, std::max(1, Params.MinClientWidth / FRatio), std::max(1, Params.MinClientHeight / FRatio));
   const TWindowId Id = SDL_GetWindowID(W.Handle);
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
+  const TWindow* Leader = Find(FFirstWindow);
+  SdlX11SetDesktopRole(W.Handle, Leader->Handle,
+                       Params.Role == TWindowRole::Owned || Params.Role == TWindowRole::Dialog,
+                       Params.Role == TWindowRole::Dialog);
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
   return Id;
 }
@@ -525,6 +537,39 @@ void TSdlBackend::Beep(uint32_t) {
     if (!W.Gone && SdlX11Bell(W.Handle)) return;
   std::fputs("\a", stderr);
   std::fflush(stderr);
+}
+
+std::vector<TMonitorInfo> TSdlBackend::Monitors() {
+  // SDL lists the primary display first.
+  std::vector<TMonitorInfo> L;
+  const int N = SDL_GetNumVideoDisplays();
+  for (int I = 0; I < N; ++I) {
+    SDL_Rect R;
+    if (SDL_GetDisplayBounds(I, &R) != 0 || R.w <= 0 || R.h <= 0) continue;
+    L.push_back({Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio), L.empty()});
+  }
+  if (L.empty()) L.push_back({ScreenBounds(), true});
+  return L;
+}
+
+void TSdlBackend::ReadSettings() {
+  const uint64_t Now = SDL_GetTicks64() + 1;
+  if (FSettingsReadMs && Now - FSettingsReadMs < 1000) return;
+  FSettingsReadMs = Now;
+  const std::string Block = SdlX11Settings();
+  const std::optional<TXSettings> S = Block.empty() ? std::nullopt : ParseXSettings(Block);
+  FDoubleClickMs = DoubleClickTimeFrom(S, 500);
+  FBlinkMs = CaretBlinkTimeFrom(S, 530);
+}
+
+uint32_t TSdlBackend::DoubleClickTime() {
+  ReadSettings();
+  return FDoubleClickMs;
+}
+
+uint32_t TSdlBackend::CaretBlinkTime() {
+  ReadSettings();
+  return FBlinkMs;
 }
 
 TRect TSdlBackend::ScreenBounds() {

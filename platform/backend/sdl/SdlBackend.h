@@ -56,6 +56,11 @@ class TSdlBackend : public IModuleBackend {
 
   const char* LastError() const override { return FLastError.c_str(); }
 
+  // The desktop: SDL's displays, the XSETTINGS on X11 (read at most once a second).
+  std::vector<TMonitorInfo> Monitors() override;
+  uint32_t DoubleClickTime() override;
+  uint32_t CaretBlinkTime() override;
+
  private:
   struct TWindow {
     SDL_Window* Handle = nullptr;
@@ -93,4 +98,7 @@ class TSdlBackend : public IModuleBackend {
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
+  uint64_t FSettingsReadMs = 0;
+  uint32_t FDoubleClickMs = 500, FBlinkMs = 530;
+  void ReadSettings();
 };

@@ -4,12 +4,14 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #endif
 
@@ -64,6 +66,62 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
   (void)Window;
   (void)Owner;
   return false;
+#endif
+}
+
+bool SdlX11SetDesktopRole(SDL_Window* Wnd, SDL_Window* Lead, bool Modal, bool Dialog) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info, LeaderInfo;
+  if (!X11Info(Wnd, Info) || !X11Info(Lead, LeaderInfo)) return false;
+  Display* D = Info.info.x11.display;
+  const Window W = Info.info.x11.window;
+  if (XWMHints* H = XGetWMHints(D, W)) {
+    H->flags |= WindowGroupHint;
+    H->window_group = LeaderInfo.info.x11.window;
+    XSetWMHints(D, W, H);
+    XFree(H);
+  }
+  if (Modal) {
+    Atom State = XInternAtom(D, "_NET_WM_STATE", False), ModalState = XInternAtom(D, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(D, W, State, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&ModalState), 1);
+  }
+  if (Dialog) {
+    Atom Type = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False), Kind = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(D, W, Type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Kind), 1);
+  }
+  XFlush(D);
+  return true;
+#else
+  (void)Wnd;
+  (void)Lead;
+  (void)Modal;
+  (void)Dialog;
+  return false;
+#endif
+}
+
+std::string SdlX11Settings() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // A short connection of our own, as for the resources.
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return {};
+  std::string Result;
+  const std::string Name = "_XSETTINGS_S" + std::to_string(DefaultScreen(D));
+  const Window Owner = XGetSelectionOwner(D, XInternAtom(D, Name.c_str(), False));
+  const Atom Settings = XInternAtom(D, "_XSETTINGS_SETTINGS", False);
+  Atom Type;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  if (Owner != 0 && XGetWindowProperty(D, Owner, Settings, 0, 1 << 16, False, Settings, &Type, &Format, &Count, &After,
+                                       &Data) == Success) {
+    if (Data && Format == 8) Result.assign(reinterpret_cast<const char*>(Data), Count);
+    if (Data) XFree(Data);
+  }
+  XCloseDisplay(D);
+  return Result;
+#else
+  return {};
 #endif
 }
 
