@@ -91,6 +91,47 @@ TEST_F(PopupTest, PlacementUnderTheEditClampedToTheScreen) {
   EXPECT_EQ(CalcPopupPosition(Rect(600, 279, 700, 300), 134, 169, 1024, 768), (TPoint{569, 301}));
 }
 
+// With two monitors the calculator is kept on the one that holds (most of) its edit, the
+// bottom allowance of 20 pixels counted from that monitor's bottom, so it never spans both. The
+// right monitor is shorter and lower than the primary one on the left.
+TEST_F(PopupTest, CalculatorStaysOnTheMonitorOfItsEdit) {
+  struct TCase {
+    TPoint Corner;  // the edit's bottom-right corner on the screen
+    TPoint At;
+  };
+  const TCase Cases[] = {
+      {{1120, 300}, {1024, 301}},  // would reach 35 pixels into the left monitor
+      {{2040, 650}, {1909, 511}},  // near the right one's bottom: 700 - 169 - 20
+      {{1030, 90}, {890, 91}},     // mostly on the left monitor: kept off the right one
+      {{1100, 120}, {1024, 121}},  // mostly on the right one
+      {{500, 760}, {369, 579}},    // the left one alone, as on one screen
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Corner.X) + "," + std::to_string(C.Corner.Y));
+    THeadless& HL = THeadless::Install(2048, 768);
+    HL.MonitorList = {{Rect(0, 0, 1024, 768), true}, {Rect(1024, 100, 2048, 700), false}};
+    auto Host = std::make_unique<TForm>(nullptr);
+    Host->SetBorderStyle(TFormBorderStyle::bsNone);
+    Host->SetBounds(C.Corner.X - 110, C.Corner.Y - 31, 200, 100);
+    auto* E = new TZelCalcEdit(Host.get());
+    E->SetParent(Host.get());
+    E->SetBounds(10, 10, 100, 21);
+    Host->Show();
+    HL.RunUntilIdle();
+    TPoint Seen{-1, -1};
+    HL.Call([&] {
+      TZelCalcFrm* F = ActiveCalc();
+      ASSERT_NE(F, nullptr);
+      Seen = {F->Left(), F->Top()};
+    });
+    HL.Key(VK_ESCAPE);
+    E->CalcButton()->Click();
+    EXPECT_EQ(Seen, C.At);
+  }
+  EXPECT_EQ(CalcPopupPosition(Rect(1100, 600, 1200, 650), 134, 169, Rect(1024, 100, 2048, 700), true),
+            (TPoint{1069, 430}));  // flipped above the edit, where it fits on its monitor
+}
+
 TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {
   TZelCalcEdit* E = AddEdit(24, 53);
   ShowForm();
