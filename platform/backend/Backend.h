@@ -40,6 +40,7 @@ enum class TBackendEventType : uint8_t {
   Moved,        // X, Y: new screen position of the client area's top-left
   Resized,      // X, Y: new client width and height
   Expose,       // the window's contents must be presented again
+  Activated,    // the window manager gave the window the focus (a click, Alt+Tab, a task bar)
   Wake,         // from Wake() or a headless script step: nothing to do but return to the loop
 };
 

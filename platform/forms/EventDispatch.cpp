@@ -95,6 +95,13 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       }
       return;
     }
+    case TBackendEventType::Activated:
+      // A form a modal loop keeps disabled passes the activation on to the form on top, as the
+      // owner of a modal dialog does on every desktop (some window managers activate the owner).
+      if (F && F->FDisabledByModal && !FModalStack.empty() && FModalStack.back()->Visible() &&
+          FModalStack.back()->WindowId())
+        Backend().SetInputFocus(FModalStack.back()->WindowId());
+      return;
     case TBackendEventType::Expose:
       if (F) {
         F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));

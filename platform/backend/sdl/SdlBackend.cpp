@@ -174,9 +174,12 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   uint32_t Flags = SDL_WINDOW_HIDDEN;
   if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
   // The calculator a utility window of its main window, a menu a popup menu (which SDL leaves
-  // unmanaged); neither shows in a task bar. A sizeable form may be made larger.
-  if (Params.Role == TWindowRole::Owned) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-  if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  // unmanaged); neither shows in a task bar. A sizeable form may be made larger. The window
+  // states are set only where a window manager reads them: SDL2 loses track of a window with
+  // states that another client destroys (it waits for an unmap that never comes).
+  const bool Managed = Params.Role != TWindowRole::Main && Params.Role != TWindowRole::PopupMenu && SdlX11WindowManagerRuns();
+  if (Params.Role == TWindowRole::Owned && Managed) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU;
   if (Params.MinClientWidth > 0 && Params.MinClientHeight > 0) Flags |= SDL_WINDOW_RESIZABLE;
   if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X / FRatio, Pos.Y / FRatio,
@@ -192,8 +195,7 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
   const TWindow* Leader = Find(FFirstWindow);
-  SdlX11SetDesktopRole(W.Handle, Leader->Handle,
-                       Params.Role == TWindowRole::Owned || Params.Role == TWindowRole::Dialog,
+  SdlX11SetDesktopRole(W.Handle, Leader->Handle, Managed,
                        Params.Role == TWindowRole::Dialog);
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
   return Id;
@@ -392,6 +394,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           return;
         }
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: E.Type = TBackendEventType::Activated; break;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
         default: return;
       }

@@ -86,8 +86,9 @@ bool SdlX11SetDesktopRole(SDL_Window* Wnd, SDL_Window* Lead, bool Modal, bool Di
     XChangeProperty(D, W, State, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&ModalState), 1);
   }
   if (Dialog) {
-    Atom Type = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False), Kind = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(D, W, Type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Kind), 1);
+    Atom WindowType = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False);
+    Atom Kind = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(D, W, WindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Kind), 1);
   }
   XFlush(D);
   return true;
@@ -96,6 +97,25 @@ bool SdlX11SetDesktopRole(SDL_Window* Wnd, SDL_Window* Lead, bool Modal, bool Di
   (void)Lead;
   (void)Modal;
   (void)Dialog;
+  return false;
+#endif
+}
+
+bool SdlX11WindowManagerRuns() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return false;
+  Atom Type;
+  int Format;
+  unsigned long Count = 0, After;
+  unsigned char* Check = nullptr;
+  const bool Runs = XGetWindowProperty(D, DefaultRootWindow(D), XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                       False, XA_WINDOW, &Type, &Format, &Count, &After, &Check) == Success &&
+                    Check && Count == 1;
+  if (Check) XFree(Check);
+  XCloseDisplay(D);
+  return Runs;
+#else
   return false;
 #endif
 }

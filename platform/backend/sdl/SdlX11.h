@@ -15,6 +15,8 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // _NET_WM_STATE_MODAL added to what SDL set), a dialog (a type SDL has no flag for), and a member
 // of the group Leader leads (SDL names a window that does not exist). Leader may be Window itself.
 bool SdlX11SetDesktopRole(SDL_Window* Window, SDL_Window* Leader, bool Modal, bool Dialog);
+// Whether an EWMH window manager has taken the X display (false on other video drivers).
+bool SdlX11WindowManagerRuns();
 // The desktop's XSETTINGS block (the settings manager's _XSETTINGS_SETTINGS), empty when no
 // settings manager runs or the display cannot be opened.
 std::string SdlX11Settings();

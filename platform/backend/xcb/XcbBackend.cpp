@@ -293,7 +293,8 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   V.override_redirect = P.Role == TWindowRole::PopupMenu ? 1 : 0;
   V.event_mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                 XCB_EVENT_MASK_FOCUS_CHANGE;
   V.cursor = CursorFor(W.Cursor);
   const int32_t CW = std::max(1, P.ClientWidth), CH = std::max(1, P.ClientHeight);
   xcb_create_window_aux(FConn, FDepth, W.Xid, FScreen->root, int16_t(W.Pos.X), int16_t(W.Pos.Y), uint16_t(CW),
@@ -844,6 +845,16 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       } else {
         E.Type = TBackendEventType::MouseLeave;
       }
+      Push(E);
+      return;
+    }
+    case XCB_FOCUS_IN: {
+      auto* F = reinterpret_cast<xcb_focus_in_event_t*>(Ev);
+      if (F->mode == XCB_NOTIFY_MODE_GRAB || F->mode == XCB_NOTIFY_MODE_UNGRAB || F->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+          F->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL || !FindX(F->event, &Id))
+        return;
+      E.Type = TBackendEventType::Activated;
+      E.Window = Id;
       Push(E);
       return;
     }
