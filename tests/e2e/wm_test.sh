@@ -72,6 +72,9 @@ openbox | icewm)
   start_app "$program" "$out/demo"
   main=$(find_window ZelCalcDemo) || { window_report; exit 1; }
   wait_until 10 is_active "$main" || fail "the main window is not active after start"
+  # Centred as the framework places it (280 x 176 with a 4-pixel frame and a 19-pixel caption):
+  # the manager's frame goes around the client area, which stays where the form put it.
+  check_eq "the main window where the form placed it" "376 319 272 149" "$(client_geometry "$main")"
   read -r MX MY _ _ < <(client_geometry "$main")
   app_sync "$main"
   screenshot "$out/edit-before.png" 100 21 $((MX + 24)) $((MY + 53))
@@ -89,8 +92,8 @@ openbox | icewm)
   check_above "the calculator above the main window" "$calc" "$main"
   xdotool type 12
   app_sync "$calc"
-  # Another program raised over both, then the calculator clicked where the other leaves it
-  # bare (its left edge, no key).
+  # Another program raised over both; then the main window activated (a task bar, Alt+Tab): the
+  # activation goes on to its calculator, raised over the other program with it.
   xmessage -geometry 300x120+300+300 "another program" &
   other_pid=$!
   other=$(xdotool search --sync --onlyvisible --name '^xmessage$' | head -n1)
@@ -98,10 +101,8 @@ openbox | icewm)
   wait_until 10 is_active "$other" || fail "the other program's window was not activated"
   check_above "the other program's window above the calculator" "$other" "$calc"
   check_above "the calculator still above its main window" "$calc" "$main"
-  xdotool mousemove --window "$calc" 2 120 click 1
-  check_true "a click on the calculator activates it" wait_until 10 is_active "$calc"
-  # (Whether a click also raises is the manager's policy: icewm's does not; a pager's request does.)
-  wmctrl -i -a "$calc"
+  wmctrl -i -a "$main"
+  check_true "activating the main window activates its calculator" wait_until 10 is_active "$calc"
   check_above "the calculator raised above the other program again" "$calc" "$other"
   kill "$other_pid"; other_pid=
   # Minimise and restore: the calculator goes and comes back with its state.
@@ -122,7 +123,7 @@ openbox | icewm)
   wmctrl -s 0
   check_true "back on its desktop the calculator shows" wait_until 10 mapped "$calc"
   check_eq "the calculator on the main window's desktop" "$(desktop_of "$main")" "$(desktop_of "$calc")"
-  xdotool mousemove --window "$calc" 2 120 click 1
+  wmctrl -i -a "$main"
   wait_until 10 is_active "$calc" || fail "the calculator is not active back on its desktop"
   # The error box: a modal dialog over the calculator, centred on the monitor, never under it.
   xdotool type /0
@@ -173,9 +174,8 @@ monitors)
   start_wm openbox
   start_app "$program" "$out/demo"
   main=$(find_window ZelCalcDemo) || { window_report; exit 1; }
-  read -r MX MY MW MH < <(client_geometry "$main")
-  centre=$((MX + MW / 2))
-  check_true "the main window centred on the primary monitor (centre x $centre)" [ "$centre" -gt 600 ] && [ "$centre" -lt 680 ]
+  check_eq "the main window centred on the primary monitor" "$(((1280 - 280) / 2 + 4)) $(((1024 - 176) / 2 + 23)) 272 149" \
+    "$(client_geometry "$main")"
   # The main window moved so that its first edit sits on the right monitor, 2 pixels from its
   # left edge: the calculator would reach 7 pixels into the left one, and is kept on the right.
   xdotool windowmove "$main" $((1280 + 2 - 24)) 200

@@ -197,6 +197,7 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const TWindow* Leader = Find(FFirstWindow);
   SdlX11SetDesktopRole(W.Handle, Leader->Handle, Managed,
                        Params.Role == TWindowRole::Dialog);
+  SdlX11SetPlacementHints(W.Handle, Pos.X / FRatio, Pos.Y / FRatio);
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
   return Id;
 }
@@ -231,7 +232,10 @@ void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_
   int X, Y, CW, CH;
   SDL_GetWindowPosition(Win->Handle, &X, &Y);
   SDL_GetWindowSize(Win->Handle, &CW, &CH);
-  if (X != Pos.X || Y != Pos.Y) SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
+  if (X != Pos.X || Y != Pos.Y) {
+    SdlX11SetPlacementHints(Win->Handle, Pos.X, Pos.Y);
+    SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
+  }
   ClientWidth = std::max(1, ClientWidth / FRatio);
   ClientHeight = std::max(1, ClientHeight / FRatio);
   if (CW != ClientWidth || CH != ClientHeight) {

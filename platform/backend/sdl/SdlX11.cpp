@@ -101,6 +101,31 @@ bool SdlX11SetDesktopRole(SDL_Window* Wnd, SDL_Window* Lead, bool Modal, bool Di
 #endif
 }
 
+bool SdlX11SetPlacementHints(SDL_Window* Wnd, int X, int Y) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return false;
+  Display* D = Info.info.x11.display;
+  XSizeHints* H = XAllocSizeHints();
+  if (!H) return false;
+  long Supplied = 0;
+  if (!XGetWMNormalHints(D, Info.info.x11.window, H, &Supplied)) H->flags = 0;
+  H->flags |= USPosition | PPosition | PWinGravity;
+  H->x = X;
+  H->y = Y;
+  H->win_gravity = StaticGravity;
+  XSetWMNormalHints(D, Info.info.x11.window, H);
+  XFree(H);
+  XFlush(D);
+  return true;
+#else
+  (void)Wnd;
+  (void)X;
+  (void)Y;
+  return false;
+#endif
+}
+
 bool SdlX11WindowManagerRuns() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* D = XOpenDisplay(nullptr);

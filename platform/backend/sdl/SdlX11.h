@@ -15,6 +15,10 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // _NET_WM_STATE_MODAL added to what SDL set), a dialog (a type SDL has no flag for), and a member
 // of the group Leader leads (SDL names a window that does not exist). Leader may be Window itself.
 bool SdlX11SetDesktopRole(SDL_Window* Window, SDL_Window* Leader, bool Modal, bool Dialog);
+// Says in Window's size hints that its client area belongs at X, Y exactly (static gravity: a
+// window manager puts its frame around it instead of moving it), where SDL's hints keep the
+// position the window was created at.
+bool SdlX11SetPlacementHints(SDL_Window* Window, int X, int Y);
 // Whether an EWMH window manager has taken the X display (false on other video drivers).
 bool SdlX11WindowManagerRuns();
 // The desktop's XSETTINGS block (the settings manager's _XSETTINGS_SETTINGS), empty when no
