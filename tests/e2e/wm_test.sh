@@ -7,7 +7,9 @@
 #   monitors        two monitors side by side on one 2560-pixel screen (RandR 1.5 monitors): the
 #                   main form on the primary one, the calculator kept on its edit's monitor, and
 #                   a monitor change while running;
-#   cursor          the pointer over the window from the user's cursor theme, at 96 and 192 dpi.
+#   cursor          the pointer over the window from the user's cursor theme, at 96 and 192 dpi;
+#   settings        the double-click time from a settings manager (XSETTINGS), also one that
+#                   starts while the program runs.
 # The backend is the one ZC_BACKEND names. Exits 77 (skip) when the X tools are missing.
 set -u
 scenario=$1 program=$2 out=$3
@@ -223,6 +225,33 @@ cursor)
     check_no_sanitizer_report "$out/demo.err"
     stop_all
   done
+  ;;
+settings)
+  command -v xsettingsd >/dev/null 2>&1 || { echo "xsettingsd is not installed; skipping"; exit 77; }
+  start_xvfb "$out" || exit 1
+  start_app "$program" "$out/demo"
+  main=$(find_window ZelCalcDemo) || { window_report; exit 1; }
+  app_sync "$main"
+  # Two presses on a word of the hint line 1.2 s apart: a double click (which selects the word,
+  # shown on the selection's navy) only where the desktop's double-click time is longer.
+  # (A click on the form's bare corner first, so that no earlier press pairs with the first.)
+  slow_double_click() {
+    xdotool mousemove --window "$main" 5 140 click 1 mousemove --window "$main" 60 10 click --repeat 2 --delay 1200 1
+    app_sync "$main"
+    screenshot "$out/memo.png" 268 31 $((376 + 2)) $((319 + 2))
+    [ "$(count_pixels "$out/memo.png" 'r < 40 && g < 40 && b > 100 && b < 160')" -gt 100 ]
+  }
+  slow_double_click && fail "two presses 1.2 s apart made a double click with the default time"
+  # A settings manager starts with a time of 3 s: the program reads it (within a second) and the
+  # same presses select the word.
+  printf 'Net/DoubleClickTime 3000\n' >"$out/xsettingsd.conf"
+  xsettingsd -c "$out/xsettingsd.conf" >"$out/xsettingsd.log" 2>&1 &
+  other_pid=$!
+  check_true "with the desktop's 3 s the presses make a double click" wait_until 15 slow_double_click
+  close_window "$main"
+  wait_app_exit 10
+  check_eq "exit status" 0 "$exit_status"
+  check_no_sanitizer_report "$out/demo.err"
   ;;
 *)
   echo "unknown scenario $scenario" >&2
