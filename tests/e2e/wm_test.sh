@@ -196,7 +196,13 @@ monitors)
   xrandr --delmonitor right >/dev/null
   xrandr --delmonitor left >/dev/null
   check_eq "one monitor" 1 "$(xrandr --listmonitors | head -n1 | grep -o '[0-9]*$')"
+  # The window manager may move windows when monitors change: the main window goes to a known
+  # place first.
+  xdotool windowmove "$main" 700 300
+  wait_until 10 sh -c "xwininfo -id $main | grep -q 'Absolute upper-left X:  *700\$'" ||
+    fail "the main window did not move ($(client_geometry "$main"))"
   read -r MX MY _ _ < <(client_geometry "$main")
+  app_sync "$main"
   calc=$(open_calculator "$main") || { fail "no calculator"; window_report; exit 1; }
   wait_until 10 mapped "$calc"
   read -r CX CY _ _ < <(client_geometry "$calc")

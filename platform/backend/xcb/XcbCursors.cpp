@@ -58,6 +58,16 @@ xcb_cursor_t TXcbBackend::CursorFor(int16_t Cursor) {
   return C;
 }
 
+void TXcbBackend::SetCursor(TWindowId Id, int16_t Cursor) {
+  TWindow* W = Find(Id);
+  if (!W || W->Cursor == Cursor) return;
+  W->Cursor = Cursor;
+  if (W->Gone) return;
+  const uint32_t Value[] = {CursorFor(Cursor)};
+  xcb_change_window_attributes(FConn, W->Xid, XCB_CW_CURSOR, Value);
+  xcb_flush(FConn);
+}
+
 void TXcbBackend::FreeCursors() {
   for (auto& [Kind, C] : FCursors) xcb_free_cursor(FConn, C);
   FCursors.clear();
