@@ -84,6 +84,16 @@ std::optional<TXSettings> ParseXSettings(std::string_view Data) {
   return S;
 }
 
+void TDesktopTimes::Refresh(uint64_t NowMs, const std::function<std::string()>& Read) {
+  if (FRead && NowMs - FReadMs < 1000) return;
+  FRead = true;
+  FReadMs = NowMs;
+  const std::string Block = Read();
+  const std::optional<TXSettings> S = Block.empty() ? std::nullopt : ParseXSettings(Block);
+  FDoubleClick = DoubleClickTimeFrom(S, 500);
+  FBlink = CaretBlinkTimeFrom(S, 530);
+}
+
 uint32_t DoubleClickTimeFrom(const std::optional<TXSettings>& S, uint32_t Default) {
   // A time no person could click within, or one so long that two single clicks merge, is a
   // broken setting: the default serves better.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct TXSettings {
@@ -20,3 +22,18 @@ std::optional<TXSettings> ParseXSettings(std::string_view Data);
 // double-click time, and the time the caret stays on or off (half the blink cycle; 0: no blink).
 uint32_t DoubleClickTimeFrom(const std::optional<TXSettings>& S, uint32_t Default);
 uint32_t CaretBlinkTimeFrom(const std::optional<TXSettings>& S, uint32_t Default);
+
+// The two times of a backend, read from the settings manager again at most once a second, so
+// that a setting changed (or a manager started) while the program runs is taken up.
+class TDesktopTimes {
+ public:
+  // Read gives the settings block, empty when no settings manager runs.
+  void Refresh(uint64_t NowMs, const std::function<std::string()>& Read);
+  uint32_t DoubleClickTime() const { return FDoubleClick; }
+  uint32_t CaretBlinkTime() const { return FBlink; }
+
+ private:
+  bool FRead = false;
+  uint64_t FReadMs = 0;
+  uint32_t FDoubleClick = 500, FBlink = 530;
+};

@@ -551,24 +551,14 @@ std::vector<TMonitorInfo> TSdlBackend::Monitors() {
   return L;
 }
 
-void TSdlBackend::ReadSettings() {
-  const uint64_t Now = SDL_GetTicks64() + 1;
-  if (FSettingsReadMs && Now - FSettingsReadMs < 1000) return;
-  FSettingsReadMs = Now;
-  const std::string Block = SdlX11Settings();
-  const std::optional<TXSettings> S = Block.empty() ? std::nullopt : ParseXSettings(Block);
-  FDoubleClickMs = DoubleClickTimeFrom(S, 500);
-  FBlinkMs = CaretBlinkTimeFrom(S, 530);
-}
-
 uint32_t TSdlBackend::DoubleClickTime() {
-  ReadSettings();
-  return FDoubleClickMs;
+  FTimes.Refresh(SDL_GetTicks64(), SdlX11Settings);
+  return FTimes.DoubleClickTime();
 }
 
 uint32_t TSdlBackend::CaretBlinkTime() {
-  ReadSettings();
-  return FBlinkMs;
+  FTimes.Refresh(SDL_GetTicks64(), SdlX11Settings);
+  return FTimes.CaretBlinkTime();
 }
 
 TRect TSdlBackend::ScreenBounds() {

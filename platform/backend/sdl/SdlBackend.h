@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/sdl/SdlModule.h"
 
 struct SDL_Window;
@@ -98,7 +99,5 @@ class TSdlBackend : public IModuleBackend {
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
-  uint64_t FSettingsReadMs = 0;
-  uint32_t FDoubleClickMs = 500, FBlinkMs = 530;
-  void ReadSettings();
+  TDesktopTimes FTimes;                 // from the XSETTINGS
 };

@@ -29,6 +29,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/xcb/XcbPixels.h"
 #include "platform/backend/xcb/XcbSelection.h"
 #include "platform/backend/xkb/XkbKeyboard.h"
@@ -149,7 +150,8 @@ class TXcbBackend : public IBackend {
   // activation to it.
   void GrabKeyboardFor(const TWindow& W);
   void ReleaseKeyboard();
-  void ReadSettings();
+  // The settings manager's XSETTINGS block, empty when none runs.
+  std::string SettingsBlock();
 
   // Clipboard.
   void EnsureClipWindow();
@@ -212,8 +214,7 @@ class TXcbBackend : public IBackend {
   } FDesk;
   int FRandr = -1;                // RandR 1.5 monitors: -1 not asked yet, 0 absent, 1 present
   bool FKeyboardGrabbed = false;
-  uint64_t FSettingsReadMs = 0;   // when the XSETTINGS were last read (0: never)
-  uint32_t FDoubleClickMs = 500, FBlinkMs = 530;
+  TDesktopTimes FTimes;           // from the XSETTINGS
 
   // Atoms.
   xcb_atom_t FWmProtocols = 0, FWmDeleteWindow = 0, FNetWmPing = 0, FNetWmName = 0, FNetWmPid = 0;

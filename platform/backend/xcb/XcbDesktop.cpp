@@ -21,8 +21,6 @@ constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kMotifDecorations = 2;
 // WM_HINTS flags.
 constexpr uint32_t kInputHint = 1, kStateHint = 2, kWindowGroupHint = 64;
-// How long settings read from the settings manager are used before they are read again.
-constexpr uint64_t kSettingsMs = 1000;
 
 }  // namespace
 
@@ -171,11 +169,8 @@ std::vector<TMonitorInfo> TXcbBackend::Monitors() {
   return L;
 }
 
-void TXcbBackend::ReadSettings() {
-  const uint64_t Now = TickCount() + 1;  // never 0
-  if (FSettingsReadMs && Now - FSettingsReadMs < kSettingsMs) return;
-  FSettingsReadMs = Now;
-  std::optional<TXSettings> S;
+std::string TXcbBackend::SettingsBlock() {
+  std::string Block;
   xcb_window_t Owner = 0;
   if (FDesk.XSettingsSelection) {
     auto Cookie = xcb_get_selection_owner(FConn, FDesk.XSettingsSelection);
@@ -188,22 +183,20 @@ void TXcbBackend::ReadSettings() {
     auto Cookie = xcb_get_property(FConn, 0, Owner, FDesk.XSettingsSettings, FDesk.XSettingsSettings, 0, 1u << 16);
     if (xcb_get_property_reply_t* R = xcb_get_property_reply(FConn, Cookie, nullptr)) {
       if (R->format == 8)
-        S = ParseXSettings(std::string_view(static_cast<const char*>(xcb_get_property_value(R)),
-                                            size_t(xcb_get_property_value_length(R))));
+        Block.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
       std::free(R);
     }
   }
   CheckConnection();
-  FDoubleClickMs = DoubleClickTimeFrom(S, 500);
-  FBlinkMs = CaretBlinkTimeFrom(S, 530);
+  return Block;
 }
 
 uint32_t TXcbBackend::DoubleClickTime() {
-  ReadSettings();
-  return FDoubleClickMs;
+  FTimes.Refresh(TickCount(), [this] { return SettingsBlock(); });
+  return FTimes.DoubleClickTime();
 }
 
 uint32_t TXcbBackend::CaretBlinkTime() {
-  ReadSettings();
-  return FBlinkMs;
+  FTimes.Refresh(TickCount(), [this] { return SettingsBlock(); });
+  return FTimes.CaretBlinkTime();
 }
