@@ -33,6 +33,14 @@ start_wm() {
   "$@" >"$out/wm.log" 2>&1 &
   wm_pid=$!
   wait_until 20 wm_runs || { fail "$1 did not start"; cat "$out/wm.log" >&2; exit 1; }
+  # A manager announces itself before it has taken over the screen; the first window it frames
+  # shows that it manages windows (an earlier one it may leave unmapped).
+  xmessage -title wmprobe -geometry 100x50+0+0 probe >/dev/null 2>&1 &
+  local probe=$!
+  wait_until 20 sh -c 'wmctrl -l | grep -q wmprobe && xwininfo -name wmprobe | grep -q IsViewable' ||
+    fail "$1 manages no window"
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null
 }
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 active() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -n1; }

@@ -239,6 +239,11 @@ void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_
   ClientWidth = std::max(1, ClientWidth / FRatio);
   ClientHeight = std::max(1, ClientHeight / FRatio);
   if (CW != ClientWidth || CH != ClientHeight) {
+    // SDL holds a sizeable window to its least size; a form made smaller by the program lowers it.
+    int MinW = 0, MinH = 0;
+    SDL_GetWindowMinimumSize(Win->Handle, &MinW, &MinH);
+    if (MinW > ClientWidth || MinH > ClientHeight)
+      SDL_SetWindowMinimumSize(Win->Handle, std::min(MinW, ClientWidth), std::min(MinH, ClientHeight));
     SDL_SetWindowSize(Win->Handle, ClientWidth, ClientHeight);
     Win->Stale = true;
   }
