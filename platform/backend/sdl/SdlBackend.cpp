@@ -177,7 +177,9 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   // unmanaged); neither shows in a task bar. A sizeable form may be made larger. The window
   // states are set only where a window manager reads them: SDL2 loses track of a window with
   // states that another client destroys (it waits for an unmap that never comes).
-  const bool Managed = Params.Role != TWindowRole::Main && Params.Role != TWindowRole::PopupMenu && SdlX11WindowManagerRuns();
+  const TWindow* First = Find(FFirstWindow);
+  const bool Managed = Params.Role != TWindowRole::Main && Params.Role != TWindowRole::PopupMenu && First &&
+                       SdlX11WindowManagerRuns(First->Handle);
   if (Params.Role == TWindowRole::Owned && Managed) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
   if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU;
   if (Params.MinClientWidth > 0 && Params.MinClientHeight > 0) Flags |= SDL_WINDOW_RESIZABLE;
@@ -556,13 +558,20 @@ std::vector<TMonitorInfo> TSdlBackend::Monitors() {
   return L;
 }
 
+std::string TSdlBackend::Settings() {
+  // Through SDL's own connection (any window of ours has it): no connection of our own per read.
+  for (auto& [Id, W] : FWindows)
+    if (!W.Gone) return SdlX11Settings(W.Handle);
+  return {};
+}
+
 uint32_t TSdlBackend::DoubleClickTime() {
-  FTimes.Refresh(SDL_GetTicks64(), SdlX11Settings);
+  FTimes.Refresh(SDL_GetTicks64(), [this] { return Settings(); });
   return FTimes.DoubleClickTime();
 }
 
 uint32_t TSdlBackend::CaretBlinkTime() {
-  FTimes.Refresh(SDL_GetTicks64(), SdlX11Settings);
+  FTimes.Refresh(SDL_GetTicks64(), [this] { return Settings(); });
   return FTimes.CaretBlinkTime();
 }
 

@@ -100,4 +100,5 @@ class TSdlBackend : public IModuleBackend {
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
   TDesktopTimes FTimes;                 // from the XSETTINGS
+  std::string Settings();               // the XSETTINGS block, "" when none
 };

@@ -126,10 +126,11 @@ bool SdlX11SetPlacementHints(SDL_Window* Wnd, int X, int Y) {
 #endif
 }
 
-bool SdlX11WindowManagerRuns() {
+bool SdlX11WindowManagerRuns(SDL_Window* Wnd) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  Display* D = XOpenDisplay(nullptr);
-  if (!D) return false;
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return false;
+  Display* D = Info.info.x11.display;
   Atom Type;
   int Format;
   unsigned long Count = 0, After;
@@ -138,18 +139,18 @@ bool SdlX11WindowManagerRuns() {
                                        False, XA_WINDOW, &Type, &Format, &Count, &After, &Check) == Success &&
                     Check && Count == 1;
   if (Check) XFree(Check);
-  XCloseDisplay(D);
   return Runs;
 #else
+  (void)Wnd;
   return false;
 #endif
 }
 
-std::string SdlX11Settings() {
+std::string SdlX11Settings(SDL_Window* Wnd) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  // A short connection of our own, as for the resources.
-  Display* D = XOpenDisplay(nullptr);
-  if (!D) return {};
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return {};
+  Display* D = Info.info.x11.display;
   std::string Result;
   const std::string Name = "_XSETTINGS_S" + std::to_string(DefaultScreen(D));
   const Window Owner = XGetSelectionOwner(D, XInternAtom(D, Name.c_str(), False));
@@ -163,9 +164,9 @@ std::string SdlX11Settings() {
     if (Data && Format == 8) Result.assign(reinterpret_cast<const char*>(Data), Count);
     if (Data) XFree(Data);
   }
-  XCloseDisplay(D);
   return Result;
 #else
+  (void)Wnd;
   return {};
 #endif
 }

@@ -19,11 +19,11 @@ bool SdlX11SetDesktopRole(SDL_Window* Window, SDL_Window* Leader, bool Modal, bo
 // window manager puts its frame around it instead of moving it), where SDL's hints keep the
 // position the window was created at.
 bool SdlX11SetPlacementHints(SDL_Window* Window, int X, int Y);
-// Whether an EWMH window manager has taken the X display (false on other video drivers).
-bool SdlX11WindowManagerRuns();
-// The desktop's XSETTINGS block (the settings manager's _XSETTINGS_SETTINGS), empty when no
-// settings manager runs or the display cannot be opened.
-std::string SdlX11Settings();
+// Whether an EWMH window manager has taken the display of Window (false on other video drivers).
+bool SdlX11WindowManagerRuns(SDL_Window* Window);
+// The desktop's XSETTINGS block (the settings manager's _XSETTINGS_SETTINGS) on the display of
+// Window, empty when no settings manager runs or Window is no X11 window.
+std::string SdlX11Settings(SDL_Window* Window);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
 // The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
