@@ -8,6 +8,8 @@
 #                   main form on the primary one, the calculator kept on its edit's monitor, and
 #                   a monitor change while running;
 #   cursor          the pointer over the window from the user's cursor theme, at 96 and 192 dpi;
+#   keypad          a German layout with NumLock on, where the keypad's decimal key types ',': it
+#                   is the separator key in the calculator, and types the separator in the edits;
 #   settings        the double-click time from a settings manager (XSETTINGS), also one that
 #                   starts while the program runs.
 # The backend is the one ZC_BACKEND names. Exits 77 (skip) when the X tools are missing.
@@ -239,6 +241,40 @@ cursor)
     check_no_sanitizer_report "$out/demo.err"
     stop_all
   done
+  ;;
+keypad)
+  command -v setxkbmap >/dev/null 2>&1 || { echo "setxkbmap is not installed; skipping"; exit 77; }
+  start_xvfb "$out" || exit 1
+  setxkbmap de
+  xdotool key Num_Lock
+  start_app "$program" "$out/demo"
+  main=$(find_window ZelCalcDemo) || { window_report; exit 1; }
+  read -r MX MY _ _ < <(client_geometry "$main")
+  app_sync "$main"
+  edit_shot() { app_sync "$main"; screenshot "$1" 100 21 $((MX + 24)) $((MY + 53)); }
+  # The same text typed on the main block ('.' on a German layout too) and through the keypad.
+  same_text() { [ "$(pixel_diff "$1" "$2")" -lt 20 ]; }  # (but for the blinking caret)
+  xdotool key End shift+Home
+  xdotool type 3.50
+  edit_shot "$out/typed.png"
+  # 1 x 3 <keypad decimal> 5 in the calculator: 3.5, taken into the edit as 3.50 (it gave 35).
+  calc=$(open_calculator) || { fail "no calculator"; window_report; exit 1; }
+  xdotool key 1 KP_Multiply 3 KP_Delete 5 Return
+  xdotool key Return
+  wait_unmapped "$calc" 10 || fail "the calculator did not close"
+  edit_shot "$out/calc.png"
+  check_true "1 * 3 <keypad decimal> 5 gives 3.50" same_text "$out/typed.png" "$out/calc.png"
+  # In the edit the keypad key types the separator.
+  xdotool key End shift+Home
+  xdotool type 7.5
+  edit_shot "$out/typed2.png"
+  xdotool key End shift+Home 7 KP_Delete 5
+  edit_shot "$out/keypad2.png"
+  check_true "7 <keypad decimal> 5 in the edit is 7.5" same_text "$out/typed2.png" "$out/keypad2.png"
+  close_window "$main"
+  wait_app_exit 10
+  check_eq "exit status" 0 "$exit_status"
+  check_no_sanitizer_report "$out/demo.err"
   ;;
 settings)
   command -v xsettingsd >/dev/null 2>&1 || { echo "xsettingsd is not installed; skipping"; exit 77; }
