@@ -12,13 +12,14 @@
 #                   is the separator key in the calculator, and types the separator in the edits;
 #   settings        the double-click time from a settings manager (XSETTINGS), also one that
 #                   starts while the program runs.
-# The backend is the one ZC_BACKEND names. Exits 77 (skip) when the X tools are missing.
+# The backend is the one ZC_BACKEND names. A missing tool is a failure: scripts/install-deps
+# installs them all.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
 for tool in Xvfb xdotool xwininfo xprop wmctrl xrandr xrdb import convert compare python3 xmessage; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed (scripts/install-deps installs it)" >&2; exit 1; }
 done
 wm_pid= other_pid=
 cleanup() {
@@ -31,7 +32,7 @@ trap 'exit 130' INT TERM
 
 # Starts window manager $1 and waits until it has taken the screen (its check window is set).
 start_wm() {
-  command -v "$1" >/dev/null 2>&1 || { echo "$1 is not installed; skipping"; exit 77; }
+  command -v "$1" >/dev/null 2>&1 || { echo "$1 is not installed (scripts/install-deps installs it)" >&2; exit 1; }
   "$@" >"$out/wm.log" 2>&1 &
   wm_pid=$!
   wait_until 20 wm_runs || { fail "$1 did not start"; cat "$out/wm.log" >&2; exit 1; }
@@ -90,6 +91,24 @@ openbox | icewm)
   read -r MX MY _ _ < <(client_geometry "$main")
   app_sync "$main"
   screenshot "$out/edit-before.png" 100 21 $((MX + 24)) $((MY + 53))
+  # The context menu: an unmanaged popup menu that takes the keyboard, not the activation.
+  xdotool mousemove --window "$main" 60 63 click 3
+  menu=
+  for _ in $(seq 200); do
+    menu=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" | head -n1)
+    [ -n "$menu" ] && break
+    sleep 0.05
+  done
+  if [ -n "$menu" ]; then
+    check_true "the menu is a popup menu" sh -c "xprop -id $menu _NET_WM_WINDOW_TYPE | grep -q POPUP_MENU"
+    check_true "the menu is not managed" sh -c "xwininfo -id $menu -all | grep -q 'Override Redirect State: yes'"
+    check_true "the main window stays active under its menu" is_active "$main"
+    xdotool key Escape
+    check_true "Escape reaches the menu and closes it" wait_unmapped "$menu" 10
+  else
+    fail "no context menu"
+  fi
+  app_sync "$main"
   # The first edit (24, 53, 100 x 21) has the focus; its calculator goes 3 pixels right of its
   # right edge less the calculator's 134, 1 pixel below it.
   calc=$(open_calculator) || { fail "no calculator"; window_report; exit 1; }
@@ -243,7 +262,7 @@ cursor)
   done
   ;;
 keypad)
-  command -v setxkbmap >/dev/null 2>&1 || { echo "setxkbmap is not installed; skipping"; exit 77; }
+  command -v setxkbmap >/dev/null 2>&1 || { echo "setxkbmap is not installed (scripts/install-deps installs it)" >&2; exit 1; }
   start_xvfb "$out" || exit 1
   setxkbmap de
   xdotool key Num_Lock
@@ -277,7 +296,7 @@ keypad)
   check_no_sanitizer_report "$out/demo.err"
   ;;
 settings)
-  command -v xsettingsd >/dev/null 2>&1 || { echo "xsettingsd is not installed; skipping"; exit 77; }
+  command -v xsettingsd >/dev/null 2>&1 || { echo "xsettingsd is not installed (scripts/install-deps installs it)" >&2; exit 1; }
   start_xvfb "$out" || exit 1
   start_app "$program" "$out/demo"
   main=$(find_window ZelCalcDemo) || { window_report; exit 1; }

@@ -170,6 +170,7 @@ TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) co
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   TWindow W;
   W.Borderless = Params.Borderless;
+  W.Menu = Params.Role == TWindowRole::PopupMenu;
   const TPoint Pos = ClientPosFor(W, Params.Left, Params.Top);
   uint32_t Flags = SDL_WINDOW_HIDDEN;
   if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
@@ -220,10 +221,12 @@ void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
   if (!Win || Win->Gone || Win->Visible == Visible) return;
   Win->Visible = Visible;
   // On X11 both calls wait until the server has mapped or unmapped the window.
-  if (Visible)
+  if (Visible) {
     SDL_ShowWindow(Win->Handle);
-  else
+  } else {
+    if (std::exchange(Win->Grabbed, false)) SDL_SetWindowKeyboardGrab(Win->Handle, SDL_FALSE);
     SDL_HideWindow(Win->Handle);
+  }
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) {
@@ -318,7 +321,16 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   // Without a window manager X11 sends keys to the window under the pointer unless a window
   // is given the focus explicitly.
   TWindow* Win = Find(W);
-  if (Win && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
+  if (!Win || !Win->Visible || Win->Gone) return;
+  // A menu, which no window manager manages, takes the keyboard by a grab under one, so that the
+  // activation stays with the window it belongs to (as on the XCB backend).
+  const TWindow* First = Find(FFirstWindow);
+  if (Win->Menu && First && SdlX11WindowManagerRuns(First->Handle)) {
+    SDL_SetWindowKeyboardGrab(Win->Handle, SDL_TRUE);
+    Win->Grabbed = true;
+    return;
+  }
+  SDL_SetWindowInputFocus(Win->Handle);
 }
 
 void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {

@@ -66,6 +66,8 @@ class TSdlBackend : public IModuleBackend {
   struct TWindow {
     SDL_Window* Handle = nullptr;
     bool Borderless = false;
+    bool Menu = false;      // a popup menu: unmanaged; under a window manager it grabs the keyboard
+    bool Grabbed = false;
     bool Visible = false;
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
