@@ -17,8 +17,11 @@ namespace {
 
 // _NET_WM_STATE change requests.
 constexpr uint32_t kStateAdd = 1;
-// _MOTIF_WM_HINTS: flags (decorations given), functions, decorations (none), input mode, status.
-constexpr uint32_t kMotifDecorations = 2;
+// _MOTIF_WM_HINTS: flags (which of the next two are given), functions, decorations, input mode,
+// status.
+constexpr uint32_t kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr uint32_t kFuncMove = 4, kFuncClose = 32;
+constexpr uint32_t kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
 // WM_HINTS flags.
 constexpr uint32_t kInputHint = 1, kStateHint = 2, kWindowGroupHint = 64;
 
@@ -68,6 +71,12 @@ void TXcbBackend::SetDesktopProperties(const TWindow& W) {
   Set(FDesk.NetWmState, XCB_ATOM_ATOM, 32, uint32_t(State.size()), State.data());
   if (P.Borderless) {
     const uint32_t Motif[5] = {kMotifDecorations, 0, 0, 0, 0};
+    Set(FDesk.MotifWmHints, FDesk.MotifWmHints, 32, 5, Motif);
+  } else if (P.Role == TWindowRole::Dialog) {
+    // A message box is moved and closed, never resized, minimised or maximised: a title bar with
+    // a close button only.
+    const uint32_t Motif[5] = {kMotifFunctions | kMotifDecorations, kFuncMove | kFuncClose,
+                               kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
     Set(FDesk.MotifWmHints, FDesk.MotifWmHints, 32, 5, Motif);
   }
   // WM_HINTS: the window takes keyboard input, starts in the normal state and belongs to the

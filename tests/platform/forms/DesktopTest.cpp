@@ -138,3 +138,29 @@ TEST_F(Desktop, UnderlinedLettersPickMenuItems) {
     EXPECT_EQ(ShowPopupMenu(Items, {200, 200}), C.Chosen);
   }
 }
+
+// A window manager that activates a form a modal loop keeps disabled (the owner of a modal
+// dialog, picked in a task bar) has the activation passed on to the modal form.
+TEST_F(Desktop, ActivatingAFormUnderAModalOnePassesItOn) {
+  TForm* Main = MakeForm();
+  Main->Show();
+  TForm* D = MakeForm(150, 150, 200, 100);
+  H->Call([&] {
+    ASSERT_EQ(H->FocusWindow(), D->WindowId());
+    H->SetInputFocus(Main->WindowId());  // the window manager focuses the main window
+  });
+  TBackendEvent A;
+  A.Type = TBackendEventType::Activated;
+  A.Window = Main->WindowId();
+  H->PostRaw(A);
+  TWindowId Focus = 0;
+  H->Call([&] { Focus = H->FocusWindow(); });
+  H->Call([&] { D->SetModalResult(mrCancel); });
+  D->ShowModal();
+  EXPECT_EQ(Focus, D->WindowId());
+  // Without a modal form the activation of a form changes nothing.
+  H->SetInputFocus(0);
+  H->PostRaw(A);
+  H->RunUntilIdle();
+  EXPECT_EQ(H->FocusWindow(), 0u);
+}
