@@ -218,6 +218,7 @@ class TXcbBackend : public IBackend {
 
   // Atoms.
   xcb_atom_t FWmProtocols = 0, FWmDeleteWindow = 0, FNetWmPing = 0, FNetWmName = 0, FNetWmPid = 0;
+  xcb_atom_t FNetWmIcon = 0;
   xcb_atom_t FNetWmWindowType = 0, FTypeNormal = 0, FTypeDialog = 0, FTypePopup = 0;
   xcb_atom_t FClipboard = 0, FSelProperty = 0, FTimeProperty = 0;
   TClipAtoms FClipAtoms;
