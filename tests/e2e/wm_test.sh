@@ -161,7 +161,7 @@ openbox | icewm)
   xdotool key Return
   box=$(find_window ZelCalcDemo 10 "$main") || { fail "no error box"; window_report; exit 1; }
   check_true "the box is a dialog" sh -c "xprop -id $box _NET_WM_WINDOW_TYPE | grep -q DIALOG"
-  check_true "the box is modal" sh -c "xprop -id $box _NET_WM_STATE | grep -q MODAL"
+  check_true "the box is modal, in no task bar" sh -c "xprop -id $box _NET_WM_STATE | grep MODAL | grep -q SKIP_TASKBAR"
   check_true "the box is transient for the calculator" sh -c "xprop -id $box WM_TRANSIENT_FOR | grep -q $(hex "$calc")"
   check_true "the box is active" wait_until 10 is_active "$box"
   check_above "the box above the calculator" "$box" "$calc"

@@ -188,6 +188,7 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const bool Managed = Params.Role != TWindowRole::Main && Params.Role != TWindowRole::PopupMenu && First &&
                        SdlX11WindowManagerRuns(First->Handle);
   if (Params.Role == TWindowRole::Owned && Managed) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.Role == TWindowRole::Dialog && Managed) Flags |= SDL_WINDOW_SKIP_TASKBAR;
   if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU;
   if (Params.MinClientWidth > 0 && Params.MinClientHeight > 0) Flags |= SDL_WINDOW_RESIZABLE;
   if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;

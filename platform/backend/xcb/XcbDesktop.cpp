@@ -64,7 +64,8 @@ void TXcbBackend::SetDesktopProperties(const TWindow& W) {
   Set(FNetWmWindowType, XCB_ATOM_ATOM, 32, 1, &Type);
   std::vector<xcb_atom_t> State;
   if (P.Role == TWindowRole::Dialog || P.Role == TWindowRole::Owned) State.push_back(FDesk.StateModal);
-  if (P.Role == TWindowRole::Owned) {
+  // Windows of an owner (the calculator, a message box) have no task bar entry of their own.
+  if (P.Role == TWindowRole::Owned || P.Role == TWindowRole::Dialog) {
     State.push_back(FDesk.StateSkipTaskbar);
     State.push_back(FDesk.StateSkipPager);
   }
