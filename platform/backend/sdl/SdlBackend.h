@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/sdl/SdlModule.h"
 
 struct SDL_Window;
@@ -60,10 +61,17 @@ class TSdlBackend : public IModuleBackend {
 
   const char* LastError() const override { return FLastError.c_str(); }
 
+  // The desktop: SDL's displays, the XSETTINGS on X11 (read at most once a second).
+  std::vector<TMonitorInfo> Monitors() override;
+  uint32_t DoubleClickTime() override;
+  uint32_t CaretBlinkTime() override;
+
  private:
   struct TWindow {
     SDL_Window* Handle = nullptr;
     bool Borderless = false;
+    bool Menu = false;      // a popup menu: unmanaged; under a window manager it grabs the keyboard
+    bool Grabbed = false;
     bool Visible = false;
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
@@ -96,8 +104,11 @@ class TSdlBackend : public IModuleBackend {
   int32_t FScale = 1;                   // device pixels per logical pixel
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
+  TWindowId FFirstWindow = 0;           // the main window: its windows' group leader
   TWindowId FFocus = 0;                 // the window last given the input focus
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   unsigned long FOwnPrimary = 0;        // and the primary selection for our last selection
   std::string FLastError;
+  TDesktopTimes FTimes;                 // from the XSETTINGS
+  std::string Settings();               // the XSETTINGS block, "" when none
 };

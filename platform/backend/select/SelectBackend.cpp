@@ -53,6 +53,9 @@ class TModuleBackend final : public IBackend {
   int32_t DeviceScale() override { return FB->DeviceScale(); }
   std::optional<std::string> ClipboardText() override { return FB->ClipboardText(); }
   void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
+  std::vector<TMonitorInfo> Monitors() override { return FB->Monitors(); }
+  uint32_t DoubleClickTime() override { return FB->DoubleClickTime(); }
+  uint32_t CaretBlinkTime() override { return FB->CaretBlinkTime(); }
   bool ClipboardHasText() override { return FB->ClipboardHasText(); }
   std::optional<std::string> PrimaryText() override { return FB->PrimaryText(); }
   void SetPrimaryText(const std::string& Text) override { FB->SetPrimaryText(Text); }

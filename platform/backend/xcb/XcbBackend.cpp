@@ -192,6 +192,7 @@ TXcbBackend::TXcbBackend() {
       Resources.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
     std::free(R);
   }
+  FResources = Resources;
   const std::optional<double> Dpi = XftDpiFromResources(Resources);
   FScale = ChooseDeviceScale(Dpi ? ScaleFromDpi(*Dpi) : 1);
   if (xcb_connection_has_error(FConn)) Fail("");
@@ -200,6 +201,7 @@ TXcbBackend::TXcbBackend() {
   FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (FWakeFd < 0) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   FStartMs = MonotonicMs();
+  InternDesktopAtoms();
 }
 
 TXcbBackend::~TXcbBackend() {
@@ -212,7 +214,7 @@ TXcbBackend::~TXcbBackend() {
       if (!W.Gone) xcb_destroy_window(FConn, W.Xid);
       if (W.Pixmap) xcb_free_pixmap(FConn, W.Pixmap);
     }
-    for (auto& [Kind, C] : FCursors) xcb_free_cursor(FConn, C);
+    FreeCursors();
     if (FClipWindow) xcb_destroy_window(FConn, FClipWindow);
     xcb_flush(FConn);
     xcb_disconnect(FConn);
@@ -352,7 +354,8 @@ void TXcbBackend::Beep(uint32_t) {
 void TXcbBackend::FitDeviceScale(int32_t Width, int32_t Height) {
   if (ScaleOverridden() || std::any_of(FWindows.begin(), FWindows.end(), [](const auto& W) { return W.second.Visible; }))
     return;
-  FScale = FittingScale(FScale, Width, Height, FScreen->width_in_pixels, FScreen->height_in_pixels);
+  const TRect S = ScreenBounds();  // the primary monitor, where the main form opens
+  FScale = FittingScale(FScale, Width, Height, S.Width(), S.Height());
 }
 
-TRect TXcbBackend::ScreenBounds() { return Rect(0, 0, FScreen->width_in_pixels, FScreen->height_in_pixels); }
+TRect TXcbBackend::ScreenBounds() { return Monitors().front().Bounds; }
