@@ -1,7 +1,7 @@
 // The window system behind the framework: native windows for forms, neutral input events, time,
 // sound, screen, clipboard and the mouse cursor. The core knows only this interface; Headless
-// (tests), XCB and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
-// first form is created.
+// (tests), XCB, Wayland and SDL2 (real windows) implement it. A backend is installed with
+// SetBackend before the first form is created.
 //
 // Pixels. Everything that crosses this interface is in device pixels: window positions and
 // sizes, client origins, the screen, mouse coordinates, the back buffer and the rectangles
@@ -115,6 +115,7 @@ struct TWindowParams {
   bool Borderless = false;                  // no frame or title bar: client = outer
   std::string Title;
   TWindowId Owner = 0;                      // transient-for (modal forms over their owner)
+  bool Popup = false;                       // a menu: a press outside it dismisses it
 };
 
 // Frame of a framed window at 96 dpi: 4 logical pixels on each side and a 19-pixel caption.

@@ -128,6 +128,7 @@ void TCustomForm::CreateWnd() {
   P.ClientWidth = ClientWidth() * S;
   P.ClientHeight = ClientHeight() * S;
   P.Borderless = FFormBorderStyle == TFormBorderStyle::bsNone;
+  P.Popup = FPopup;
   P.Title = FText;
   FWindow = Backend().CreateWindow(P);
   ResizeBuffer();

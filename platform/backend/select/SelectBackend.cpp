@@ -13,6 +13,9 @@
 #if ZC_HAVE_XCB
 #include "platform/backend/xcb/XcbBackend.h"
 #endif
+#if ZC_HAVE_WAYLAND
+#include "platform/backend/wayland/WaylandBackend.h"
+#endif
 
 namespace {
 
@@ -97,8 +100,9 @@ bool IsSet(const char* V) { return V && *V; }
 }  // namespace
 
 bool HaveX11Backend() { return ZC_HAVE_XCB; }
+bool HaveWaylandBackend() { return ZC_HAVE_WAYLAND; }
 
-TBackendKind ChooseBackend(const char* ZcBackend, const char* Display) {
+TBackendKind ChooseBackend(const char* ZcBackend, const char* Display, const char* WaylandDisplay) {
   if (IsSet(ZcBackend)) {
     const std::string_view Name(ZcBackend);
     if (Name == "sdl") return TBackendKind::Sdl;
@@ -106,13 +110,35 @@ TBackendKind ChooseBackend(const char* ZcBackend, const char* Display) {
       if (!HaveX11Backend()) throw std::runtime_error("ZC_BACKEND=x11: this build has no X11 backend; use ZC_BACKEND=sdl");
       return TBackendKind::X11;
     }
-    throw std::runtime_error("ZC_BACKEND='" + std::string(Name) + "' names no backend; use x11 or sdl");
+    if (Name == "wayland") {
+      if (!HaveWaylandBackend())
+        throw std::runtime_error("ZC_BACKEND=wayland: this build has no Wayland backend; use ZC_BACKEND=sdl");
+      return TBackendKind::Wayland;
+    }
+    throw std::runtime_error("ZC_BACKEND='" + std::string(Name) + "' names no backend; use wayland, x11 or sdl");
   }
+  if (IsSet(WaylandDisplay) && HaveWaylandBackend()) return TBackendKind::Wayland;
   return IsSet(Display) && HaveX11Backend() ? TBackendKind::X11 : TBackendKind::Sdl;
 }
 
 std::unique_ptr<IBackend> CreateBackend() {
-  switch (ChooseBackend(std::getenv("ZC_BACKEND"), std::getenv("DISPLAY"))) {
+  const char* ZcBackend = std::getenv("ZC_BACKEND");
+  const char* Display = std::getenv("DISPLAY");
+  TBackendKind Kind = ChooseBackend(ZcBackend, Display, std::getenv("WAYLAND_DISPLAY"));
+#if ZC_HAVE_WAYLAND
+  if (Kind == TBackendKind::Wayland) {
+    try {
+      return std::make_unique<TWaylandBackend>();
+    } catch (const std::exception& Ex) {
+      if (IsSet(ZcBackend)) NoUsableDisplay(Ex);
+      // Chosen only for WAYLAND_DISPLAY, which no compositor answers: the next in line.
+      Kind = ChooseBackend(nullptr, Display, nullptr);
+    }
+  }
+#endif
+  switch (Kind) {
+    case TBackendKind::Wayland:
+      break;
     case TBackendKind::X11:
 #if ZC_HAVE_XCB
       try {

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# wayland_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo on its native Wayland backend, on a
+# private headless sway with no X display, with wtype and sway's seat commands as a person would,
+# and checks what the compositor shows (grim). Scenarios: road (F4, 12*3 Enter Enter gives 36.00,
+# the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), menu
+# (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
+# wl-clipboard) and errorbox (the error box as a dialog over the calculator). Each ends by
+# closing the main window as the compositor does; the program must exit 0 without any sanitizer
+# report.
+set -u
+scenario=$1 program=$2 out=$3
+mkdir -p "$out"
+. "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/wayland.sh"
+for tool in sway swaymsg wtype grim wl-copy wl-paste convert compare python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; run scripts/install-deps"; exit 1; }
+done
+trap stop_sway EXIT
+trap 'exit 130' INT TERM
+
+S=1
+[ "$scenario" = hidpi ] && S=2
+start_sway "$S" "$out" || exit 1
+export ZC_BACKEND=wayland
+unset ZC_SCALE
+start_app "$program" "$out/demo"
+
+# ---- The main form's layout, in its client coordinates (logical pixels), as in demo_test.sh.
+EX=(0 24 136 24 136) EY=(0 53 52 91 92) EB=(0 2 2 2 1)
+read -r MX MY MW MH < <(wait_surfaces ZelCalcDemo) || {
+  fail "the main window did not appear"
+  cat "$out/demo.err" >&2
+  exit 1
+}
+check_eq "main window: 272 x 149 client area" "272 149" "$MW $MH"
+# Sizes of screenshots in device pixels, regions in logical ones.
+shot_size() { convert "$1" -format '%w %h' info:; }
+
+# Saves region W H X Y to PNG $1 once it no longer changes.
+shot() { stable_shot "$1" "$2" "$3" "$4" "$5" || fail "the picture kept changing ($1)"; }
+# Waits up to 10 s until region W H X Y looks as PNG $1 again.
+wait_region_is() {
+  local end=$(( SECONDS + 10 )) now="$1.now.png"
+  while :; do
+    screenshot "$now" "$2" "$3" "$4" "$5"
+    [ "$(pixel_diff "$1" "$now")" = 0 ] && { rm -f "$now"; return 0; }
+    [ "$SECONDS" -lt "$end" ] || break
+    sleep 0.05
+  done
+  rm -f "$now"
+  return 1
+}
+# The region of edit $1's client area (94 x 17), logical "W H X Y" on the screen, and of its text
+# (left of any button).
+edit_area() { echo "94 17 $(( MX + EX[$1] + EB[$1] )) $(( MY + EY[$1] + EB[$1] ))"; }
+edit_text() { echo "70 15 $(( MX + EX[$1] + EB[$1] + 2 )) $(( MY + EY[$1] + EB[$1] ))"; }
+# The region below the second edit where its calculator goes, with 10 pixels to spare on each side
+# but the top (the edit itself changes when the calculator opens).
+CALC_X=$(( MX + 136 + 100 + 3 - 134 )) CALC_Y=$(( MY + 52 + 21 + 1 ))
+below_edit2() { echo "154 179 $(( CALC_X - 10 )) $CALC_Y"; }
+# The calculator's main display, "W H X Y".
+calc_display() { echo "121 11 $(( CALC_X + 7 )) $(( CALC_Y + 21 ))"; }
+# Presses the calculator keys $@ one at a time, each once the display shows what the one before did.
+calc_keys() {
+  local key
+  shot "$out/display.png" $(calc_display)
+  for key in "$@"; do
+    case "$key" in
+      Return | Escape) wtype -k "$key" ;;
+      *) wtype "$key" ;;
+    esac
+    wait_region_differs "$out/display.png" $(calc_display) || fail "key $key did not change the calculator's display"
+    shot "$out/display.png" $(calc_display)
+  done
+}
+# Opens the second edit's calculator with F4 (Tab from the first edit) and checks where it is.
+open_calc() {
+  wtype -k Tab
+  shot "$out/before.png" $(below_edit2)
+  wtype -k F4
+  wait_region_differs "$out/before.png" $(below_edit2) || { fail "no calculator appeared under the second edit"; return 1; }
+  shot "$out/calc.png" $(below_edit2)
+  check_eq "calculator's pixels: 134 x 169 just under the second edit, right edge 3 px right of it" \
+    "$(( 134 * S )) $(( 169 * S )) $(( 10 * S )) 0" "$(diff_box "$out/before.png" "$out/calc.png")"
+}
+# Closes the main window as the compositor's close does and checks a clean exit.
+close_and_exit() {
+  swaymsg -q '[app_id="ZelCalcDemo"]' kill
+  wait_app_exit 10
+  check_eq "exit status after the close" 0 "$exit_status"
+  check_no_sanitizer_report "$out/demo.err"
+  check_eq "nothing on stderr" "" "$(grep -v 'Sanitizer\|^==' "$out/demo.err")"
+}
+
+case "$scenario" in
+road | hidpi)
+  shot "$out/main.png" "$MW" "$MH" "$MX" "$MY"
+  check_eq "main window drawn at scale $S" "$(( 272 * S )) $(( 149 * S ))" "$(shot_size "$out/main.png")"
+  open_calc
+  calc_keys 1 2 '*' 3 Return
+  wtype -k Return   # Ok
+  wait_region_is "$out/before.png" $(below_edit2) || fail "the calculator did not close after Ok"
+  # The result looks as 36 typed into the third edit and left.
+  wtype -k Tab
+  wtype 36
+  wtype -k Tab
+  shot "$out/e2.png" $(edit_text 2)
+  shot "$out/e3.png" $(edit_text 3)
+  check_true "second edit shows a result" [ "$(ink "$out/e2.png")" -gt $(( 20 * S * S )) ]
+  check_eq "result looks like 36 typed and left (36.00)" 0 "$(pixel_diff "$out/e2.png" "$out/e3.png")"
+  close_and_exit
+  ;;
+menu)
+  # A right click on the first edit opens its context menu with its top-left corner at the
+  # pointer. Watched below the edit, where only the menu draws (the click moves the edit's caret),
+  # and inside the window (the compositor's border changes colour when it loses the focus).
+  read -r _ _ EXL EYT < <(edit_area 1)
+  PX=$(( EXL + 30 )) PY=$(( EYT + 8 ))
+  region="200 $(( MY + 147 - PY - 16 )) $(( PX - 10 )) $(( PY + 16 ))"
+  shot "$out/before.png" $region
+  click_at $PX $PY button3
+  wait_region_differs "$out/before.png" $region || fail "no context menu appeared"
+  shot "$out/menu.png" $region
+  read -r w h x y < <(diff_box "$out/before.png" "$out/menu.png")
+  check_eq "menu's left edge at the pointer, its top above the region" "$(( 10 * S )) 0" "$x $y"
+  check_eq "menu's rows go on to the bottom of the window" $(( (MY + 147 - PY - 16) * S )) "$h"
+  wtype -k Escape
+  wait_region_is "$out/before.png" $region || fail "Escape did not close the menu"
+  # Again, dismissed by a press outside every window of the program.
+  click_at $PX $PY button3
+  wait_region_differs "$out/before.png" $region || fail "no context menu appeared the second time"
+  click_at 20 20
+  wait_region_is "$out/before.png" $region || fail "a press elsewhere did not dismiss the menu"
+  swaymsg -q '[app_id="ZelCalcDemo"]' focus   # the press took the focus from the program
+  # The program goes on: the calculator still opens.
+  open_calc
+  wtype -k Escape
+  wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
+  close_and_exit
+  ;;
+clipboard)
+  # In: another program's text pasted with Shift+Insert into the first edit, whose text is
+  # selected at the start; out: Ctrl+Insert copies it back, as wl-paste reads it.
+  printf '%s' 7.25 | wl-copy
+  wtype -M shift -k Insert -m shift
+  wtype -k End -M shift -k Home -m shift
+  wtype -M ctrl -k Insert -m ctrl
+  got=
+  for _ in $(seq 100); do
+    got=$(timeout 2 wl-paste -n 2>/dev/null)
+    [ "$got" = 7.25 ] && break
+    sleep 0.05
+  done
+  check_eq "pasted text copied back out" 7.25 "$got"
+  # A large text (1 MiB, one line) arrives whole: pasted, selected, copied back, same size.
+  head -c 1048576 /dev/zero | tr '\0' 7 >"$out/big.txt"
+  wl-copy <"$out/big.txt"
+  wtype -k Home -M shift -k End -m shift
+  wtype -M shift -k Insert -m shift
+  wtype -k Home -M shift -k End -m shift
+  wtype -M ctrl -k Insert -m ctrl
+  size=
+  for _ in $(seq 100); do
+    size=$(timeout 5 wl-paste -n 2>/dev/null | wc -c)
+    [ "$size" = 1048576 ] && break
+    sleep 0.1
+  done
+  check_eq "a 1 MiB paste arrives whole" 1048576 "$size"
+  close_and_exit
+  ;;
+errorbox)
+  # 1 / 0 Enter in the calculator: the error box comes up as a dialog of the program over it;
+  # Enter closes it and the calculator goes on.
+  open_calc
+  calc_keys 1 /
+  wtype 0   # the display already shows 0 after the operator
+  wtype -k Return
+  wait_surfaces ZelCalcDemo 10 2 >/dev/null || fail "no error box appeared"
+  wtype -k Return
+  wait_surfaces ZelCalcDemo 10 1 >/dev/null || fail "Enter did not close the error box"
+  wtype -k Escape
+  wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
+  close_and_exit
+  ;;
+*)
+  echo "unknown scenario $scenario" >&2
+  exit 2
+  ;;
+esac
+exit $((failures > 0))
