@@ -6,7 +6,7 @@
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
-# report.
+# report. And sdl: the SDL backend on Wayland either draws its window or says why and exits 1.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -23,6 +23,27 @@ S=1
 start_sway "$S" "$out" || exit 1
 export ZC_BACKEND=wayland
 unset ZC_SCALE
+if [ "$scenario" = sdl ]; then
+  # SDL draws there through Mesa's OpenGL, whose drivers (loaded by name) keep memory to the end:
+  # leaks of those libraries, not of this program, which the other scenarios check.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ZC_BACKEND=sdl start_app "$program" "$out/demo"
+  if read -r X Y _ _ < <(wait_surfaces ZelCalcDemo 20); then
+    # Its hint line in blue, once drawn (a blank window never gets there).
+    drawn() {
+      screenshot "$out/sdl.png" 272 40 "$X" "$Y"
+      [ "$(count_pixels "$out/sdl.png" 'b > 150 && r < 100 && g < 100')" -gt 50 ]
+    }
+    wait_until 20 drawn || fail "the SDL backend's window stayed blank"
+    swaymsg -q '[app_id="ZelCalcDemo"]' kill
+    wait_app_exit 20
+    check_eq "exit status after the close" 0 "$exit_status"
+  else
+    wait_app_exit 10
+    check_eq "no window: exit status" 1 "$exit_status"
+    check_true "says why ($(head -c 300 "$out/demo.err"))" grep -q "cannot draw.*Wayland" "$out/demo.err"
+  fi
+  exit $((failures > 0))
+fi
 start_app "$program" "$out/demo"
 
 # ---- The main form's layout, in its client coordinates (logical pixels), as in demo_test.sh.

@@ -31,14 +31,13 @@ void TWaylandBackend::BufferReleased(wl_buffer* B) {
         Buf.Busy = false;
         return;
       }
-  // A buffer dropped while the compositor held it (its window was resized or destroyed).
-  wl_buffer_destroy(B);
 }
 
 void TWaylandBackend::ReleaseBuffers(TWindow& W) {
+  // Also those the compositor still holds: their window is going, or is about to get a buffer of
+  // its new size at once, which replaces whatever the old one showed.
   for (TBuffer& B : W.Buffers) {
-    // One the compositor still holds is destroyed when it comes back (BufferReleased).
-    if (!B.Busy) wl_buffer_destroy(B.Buffer);
+    wl_buffer_destroy(B.Buffer);
     munmap(B.Pixels, B.Bytes);
   }
   W.Buffers.clear();
