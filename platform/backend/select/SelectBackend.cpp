@@ -14,7 +14,7 @@
 #include "platform/backend/xcb/XcbBackend.h"
 #endif
 #if ZC_HAVE_WAYLAND
-#include "platform/backend/wayland/WaylandBackend.h"
+#include "platform/backend/wayland/WaylandModule.h"
 #endif
 
 namespace {
@@ -73,25 +73,41 @@ std::string ProgramDir() {
   throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
 }
 
-std::unique_ptr<IBackend> LoadSdlBackend() {
-  // Beside the program first (an installed copy), then where this build put it. The module stays
-  // loaded until the process ends: the libraries SDL loads are not meant to be unloaded early.
+// The backend of module File (Name names it in messages), made by its factory Symbol: nullptr
+// with the module's reason in Why when the backend found no usable display. A module that cannot
+// be loaded throws. It is looked for beside the program first (an installed copy), then where
+// this build put it (BuiltPath), and stays loaded until the process ends: the libraries a module
+// loads are not meant to be unloaded early.
+std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File, const char* BuiltPath,
+                                              const char* Symbol, std::string& Why) {
   void* Module = nullptr;
-  std::string Why;
-  for (const std::string& Path : {ProgramDir() + "zc_sdl.so", std::string(ZC_SDL_MODULE_PATH)}) {
+  std::string LoadError;
+  for (const std::string& Path : {ProgramDir() + File, std::string(BuiltPath)}) {
     if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
     Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
-    Why = dlerror();
+    LoadError = dlerror();
   }
   if (!Module)
-    throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" + (Why.empty() ? std::string() : ": " + Why));
-  auto Create = reinterpret_cast<TCreateSdlBackend>(dlsym(Module, kCreateSdlBackendSymbol));
-  if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
+    throw std::runtime_error(std::string("cannot load the ") + Name + " backend module " + File +
+                             (LoadError.empty() ? std::string() : ": " + LoadError));
+  using TCreate = IModuleBackend* (*)(char* Error, size_t ErrorSize);
+  auto Create = reinterpret_cast<TCreate>(dlsym(Module, Symbol));
+  if (!Create) throw std::runtime_error(std::string("the ") + Name + " backend module has no " + Symbol);
   char Error[512] = "";
   IModuleBackend* B = Create(Error, sizeof Error);
-  if (!B) NoUsableDisplay(std::runtime_error(Error[0] ? Error : "the SDL backend found no usable display"));
+  if (!B) {
+    Why = Error[0] ? Error : std::string("the ") + Name + " backend found no usable display";
+    return nullptr;
+  }
   return std::make_unique<TModuleBackend>(B);
+}
+
+std::unique_ptr<IBackend> LoadSdlBackend() {
+  std::string Why;
+  std::unique_ptr<IBackend> B = CreateModuleBackend("SDL", "zc_sdl.so", ZC_SDL_MODULE_PATH, kCreateSdlBackendSymbol, Why);
+  if (!B) NoUsableDisplay(std::runtime_error(Why));
+  return B;
 }
 
 
@@ -127,13 +143,13 @@ std::unique_ptr<IBackend> CreateBackend() {
   TBackendKind Kind = ChooseBackend(ZcBackend, Display, std::getenv("WAYLAND_DISPLAY"));
 #if ZC_HAVE_WAYLAND
   if (Kind == TBackendKind::Wayland) {
-    try {
-      return std::make_unique<TWaylandBackend>();
-    } catch (const std::exception& Ex) {
-      if (IsSet(ZcBackend)) NoUsableDisplay(Ex);
-      // Chosen only for WAYLAND_DISPLAY, which no compositor answers: the next in line.
-      Kind = ChooseBackend(nullptr, Display, nullptr);
-    }
+    std::string Why;
+    if (std::unique_ptr<IBackend> B = CreateModuleBackend("Wayland", "zc_wayland.so", ZC_WAYLAND_MODULE_PATH,
+                                                          kCreateWaylandBackendSymbol, Why))
+      return B;
+    if (IsSet(ZcBackend)) NoUsableDisplay(std::runtime_error(Why));
+    // Chosen only for WAYLAND_DISPLAY, which no compositor answers: the next in line.
+    Kind = ChooseBackend(nullptr, Display, nullptr);
   }
 #endif
   switch (Kind) {

@@ -13,6 +13,8 @@
 // unless the environment overrides it (DeviceScale.h); surfaces and the pointer are measured in
 // the compositor's logical units, which this backend turns into device pixels.
 // Only the GUI thread is used; it waits in poll() on the connection and a wake-up eventfd.
+// It lives in the Wayland module (WaylandModule.h): the constructor throws inside the module when
+// no compositor answers.
 #pragma once
 
 #include <csignal>
@@ -25,6 +27,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/sdl/SdlModule.h"
 #include "platform/backend/xkb/XkbKeyboard.h"
 
 struct wl_display;
@@ -50,7 +53,7 @@ struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 
-class TWaylandBackend : public IBackend {
+class TWaylandBackend : public IModuleBackend {
  public:
   // Connects to $WAYLAND_DISPLAY. Throws std::runtime_error with a one-line reason when no
   // compositor answers or it lacks what this backend needs (wl_compositor, wl_shm, xdg_wm_base).
@@ -83,6 +86,7 @@ class TWaylandBackend : public IBackend {
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  const char* LastError() const override { return ""; }  // a window is always made
 
   // What the compositor's listeners (C callbacks) hand on; not for other callers.
   struct TOutput {

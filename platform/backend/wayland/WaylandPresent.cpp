@@ -20,6 +20,13 @@ void OnBufferRelease(void* Data, wl_buffer* B) { static_cast<TWaylandBackend*>(D
 // Buffers a window may hold: two alternate, a third only while the compositor keeps both.
 constexpr size_t kMaxBuffers = 3;
 
+// The smallest rectangle holding both (an empty one adds nothing).
+TRect Cover(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+
 }  // namespace
 
 const wl_buffer_listener kBufferListener = {OnBufferRelease};
@@ -92,10 +99,10 @@ void TWaylandBackend::Present(TWindowId Id, const TSurface& BackBuffer, const TR
   A.Right = std::min(A.Right, BackBuffer.Width);
   A.Bottom = std::min(A.Bottom, BackBuffer.Height);
   if (A.IsEmpty()) return;
-  for (TBuffer& B : W->Buffers) B.Dirty = UnionRect(B.Dirty, A);
+  for (TBuffer& B : W->Buffers) B.Dirty = Cover(B.Dirty, A);
   TBuffer* B = FreeBuffer(*W, BackBuffer.Width, BackBuffer.Height);
   if (!B) return;
-  const TRect D = UnionRect(B->Dirty, A);
+  const TRect D = Cover(B->Dirty, A);
   for (int32_t Y = D.Top; Y < D.Bottom; ++Y)
     std::memcpy(B->Pixels + size_t(Y) * size_t(B->Width) + size_t(D.Left),
                 BackBuffer.Pixels + size_t(Y) * size_t(BackBuffer.Stride) + size_t(D.Left), size_t(D.Width()) * 4);
