@@ -24,6 +24,7 @@ xwayland disable
 focus_follows_mouse no
 CONFIG
   if [ "$(id -u)" -eq 0 ]; then
+    chmod a+x "$dir"
     chown -R nobody "$dir/runtime" "$dir/sway.config"
     run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   fi

@@ -192,8 +192,13 @@ class TWaylandBackend : public IModuleBackend {
   volatile sig_atomic_t FTerminating = 0;
   uint64_t FStartMs = 0;
 
-  // Input state.
+  // Input state. The compositor's keymap comes at start-up; it is compiled (some milliseconds)
+  // at the first key or modifier that needs it, as the X11 backend loads its keymap.
+  void EnsureKeymap();
   TXkbKeyboard FKeyboard;
+  std::string FKeymapText;
+  bool FKeymapPending = false;
+  uint32_t FMods[4] = {};         // depressed, latched, locked modifiers and the layout group
   TWindowId FPointerWindow = 0, FKeyboardWindow = 0;
   uint32_t FPointerSerial = 0;    // of the pointer's enter, for the cursor
   uint32_t FInputSerial = 0;      // of the last press or key, for grabs and the clipboard

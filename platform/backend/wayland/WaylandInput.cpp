@@ -140,11 +140,20 @@ void TWaylandBackend::KeyboardKeymap(uint32_t Format, int Fd, uint32_t Size) {
   if (Format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && Size > 0) {
     void* Map = mmap(nullptr, Size, PROT_READ, MAP_PRIVATE, Fd, 0);
     if (Map != MAP_FAILED) {
-      FKeyboard.SetKeymapText(static_cast<const char*>(Map), Size);  // a bad one keeps the last
+      FKeymapText.assign(static_cast<const char*>(Map), Size);
+      FKeymapPending = true;
       munmap(Map, Size);
     }
   }
   close(Fd);
+}
+
+void TWaylandBackend::EnsureKeymap() {
+  if (!FKeymapPending) return;
+  FKeymapPending = false;
+  FKeyboard.SetKeymapText(FKeymapText.data(), FKeymapText.size());  // a bad one keeps the last
+  FKeymapText.clear();
+  FKeyboard.UpdateMask(FMods[0], FMods[1], FMods[2], 0, 0, FMods[3]);
 }
 
 void TWaylandBackend::KeyboardEnter(uint32_t Serial, wl_surface* S) {
@@ -166,10 +175,17 @@ void TWaylandBackend::KeyboardKey(uint32_t Serial, uint32_t Key, bool Down) {
   if (!FKeyboardWindow) return;
   // Key codes of the xkb keymap are the kernel's plus 8; the modifiers are reported apart from
   // the keys, so the state holds them as they were before this one.
+  EnsureKeymap();
   FKeyboard.Key(Key + 8, Down, FKeyboard.ShiftBits(), FButtons, FKeyboardWindow, TickCount(), FPending);
 }
 
 void TWaylandBackend::KeyboardModifiers(uint32_t Depressed, uint32_t Latched, uint32_t Locked, uint32_t Group) {
+  FMods[0] = Depressed;
+  FMods[1] = Latched;
+  FMods[2] = Locked;
+  FMods[3] = Group;
+  // Held modifiers count for the mouse too (Shift+click): they need the keymap now.
+  if (Depressed | Latched | Locked) EnsureKeymap();
   FKeyboard.UpdateMask(Depressed, Latched, Locked, 0, 0, Group);
 }
 
