@@ -6,7 +6,8 @@
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
-# report. And sdl: the SDL backend on Wayland either draws its window or says why and exits 1.
+# report. And repeat (a held key repeats, done by the program), and sdl: the SDL backend on
+# Wayland either draws its window or says why and exits 1.
 set -u
 scenario=$1 program=$2 out=$3
 mkdir -p "$out"
@@ -187,6 +188,23 @@ clipboard)
     sleep 0.1
   done
   check_eq "a 1 MiB paste arrives whole" 1048576 "$size"
+  close_and_exit
+  ;;
+repeat)
+  # Digits typed into the second edit (its whole text selected, so they replace it), then
+  # Backspace held down for 2 s: the compositor sends one press, the program repeats it at the
+  # compositor's rate (25 a second after 600 ms) until every digit is gone and only the caret is
+  # left.
+  wtype -k Tab
+  wtype 11111111
+  shot "$out/typed.png" $(edit_text 2)
+  typed=$(ink "$out/typed.png")
+  check_true "eight digits typed ($typed ink pixels)" [ "$typed" -gt $(( 40 * S * S )) ]
+  wtype -P BackSpace -s 2000 -p BackSpace &
+  holder=$!
+  emptied() { screenshot "$out/held.png" $(edit_text 2); [ "$(ink "$out/held.png")" -lt $(( 20 * S * S )) ]; }
+  wait_until 10 emptied || fail "holding Backspace did not delete every digit ($(ink "$out/held.png") ink pixels left)"
+  wait "$holder"
   close_and_exit
   ;;
 errorbox)
