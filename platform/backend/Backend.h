@@ -120,6 +120,13 @@ struct TWindowParams {
 
 // Frame of a framed window at 96 dpi: 4 logical pixels on each side and a 19-pixel caption.
 constexpr int32_t kFrameWidth = 4, kCaptionHeight = 19;
+// Screen position of the client area of a window whose outer rectangle starts at Left/Top, at
+// device scale Scale: a framed form's client area sits inside the frame and caption the framework
+// counts in its outer size (the window system draws its own frame, if any, around it).
+inline TPoint ClientPosOf(bool Borderless, int32_t Left, int32_t Top, int32_t Scale) {
+  if (Borderless) return {Left, Top};
+  return {Left + kFrameWidth * Scale, Top + (kFrameWidth + kCaptionHeight) * Scale};
+}
 
 class IBackend {
  public:

@@ -174,9 +174,8 @@ TSdlBackend::TWindow* TSdlBackend::Find(TWindowId W) {
 }
 
 TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) const {
-  // SDL places the client area; a framed form's client sits inside its frame and caption.
-  if (W.Borderless) return {Left, Top};
-  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
+  // SDL places the client area.
+  return ClientPosOf(W.Borderless, Left, Top, FScale);
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {

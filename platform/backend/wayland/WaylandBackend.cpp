@@ -95,7 +95,7 @@ TWaylandBackend::TWaylandBackend() {
 TWaylandBackend::~TWaylandBackend() {
   if (FDisplay) {
     for (auto& [Id, W] : FWindows) {
-      UnmapWindow(W);
+      UnmapWindow(Id, W);
       ReleaseBuffers(W);
       wl_surface_destroy(W.Surface);
     }

@@ -148,12 +148,11 @@ class TWaylandBackend : public IModuleBackend {
 
   TWindow* Find(TWindowId W);
   TWindow* FindSurface(const wl_surface* S, TWindowId* Id = nullptr);
-  TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const;
   // Gives a shown window its role (toplevel or popup) once its owner is known; MapPending does
   // it for every window still waiting, at the latest before the loop waits.
   void MapWindow(TWindowId Id, TWindow& W);
   void MapPending();
-  void UnmapWindow(TWindow& W);
+  void UnmapWindow(TWindowId Id, TWindow& W);
   TWindowId PopupParent(TWindowId Id, const TWindow& W);
   wl_surface* ToplevelSurfaceOf(TWindowId Id);
   void ReleaseBuffers(TWindow& W);

@@ -61,18 +61,11 @@ TWaylandBackend::TWindow* TWaylandBackend::FindSurface(const wl_surface* S, TWin
   return nullptr;
 }
 
-TPoint TWaylandBackend::ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const {
-  // A framed form's client area sits inside the frame and caption the framework counts in its
-  // outer size (the compositor draws its own decoration, if any, around the surface).
-  if (Borderless) return {Left, Top};
-  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
-}
-
 TWindowId TWaylandBackend::CreateWindow(const TWindowParams& Params) {
   const TWindowId Id = FNextId++;
   TWindow& W = FWindows[Id];
   W.Params = Params;
-  W.Pos = ClientPosFor(Params.Borderless, Params.Left, Params.Top);
+  W.Pos = ClientPosOf(Params.Borderless, Params.Left, Params.Top, FScale);
   W.Surface = wl_compositor_create_surface(FCompositor);
   wl_surface_set_user_data(W.Surface, this);
   return Id;
@@ -81,10 +74,7 @@ TWindowId TWaylandBackend::CreateWindow(const TWindowParams& Params) {
 void TWaylandBackend::DestroyWindow(TWindowId Id) {
   TWindow* W = Find(Id);
   if (!W) return;
-  // Popups of this one go first: the protocol wants children destroyed before their parent.
-  for (auto& [K, C] : FWindows)
-    if (C.Parent == Id && K != Id) UnmapWindow(C);
-  UnmapWindow(*W);
+  UnmapWindow(Id, *W);
   ReleaseBuffers(*W);
   wl_surface_destroy(W->Surface);
   if (FPointerWindow == Id) FPointerWindow = 0;
@@ -104,12 +94,7 @@ void TWaylandBackend::ShowWindow(TWindowId Id, bool Visible) {
     W->Mapping = true;
     if (!W->Params.Borderless && !W->Params.Owner) MapWindow(Id, *W);
   } else {
-    for (auto& [K, C] : FWindows)
-      if (C.Parent == Id && K != Id && (C.Popup || C.Mapping)) {
-        UnmapWindow(C);
-        C.Mapping = C.Visible;
-      }
-    UnmapWindow(*W);
+    UnmapWindow(Id, *W);
   }
   wl_display_flush(FDisplay);
 }
@@ -203,9 +188,16 @@ void TWaylandBackend::MapPending() {
     if (W.Visible && W.Mapping) MapWindow(Id, W);
 }
 
-void TWaylandBackend::UnmapWindow(TWindow& W) {
+void TWaylandBackend::UnmapWindow(TWindowId Id, TWindow& W) {
   W.Mapping = false;
   if (!W.XdgSurface) return;
+  // The windows that hang from this one go first, the topmost popup first, as the protocol
+  // wants; those still shown come back when they can.
+  for (auto& [K, C] : FWindows)
+    if (K != Id && C.Parent == Id && C.XdgSurface) {
+      UnmapWindow(K, C);
+      C.Mapping = C.Visible;
+    }
   if (W.Decoration) zxdg_toplevel_decoration_v1_destroy(W.Decoration);
   if (W.Popup) xdg_popup_destroy(W.Popup);
   if (W.Toplevel) xdg_toplevel_destroy(W.Toplevel);
@@ -261,7 +253,7 @@ void TWaylandBackend::PopupDone(wl_surface* S) {
   TWindowId Id = 0;
   TWindow* W = FindSurface(S, &Id);
   if (!W) return;
-  UnmapWindow(*W);
+  UnmapWindow(Id, *W);
   TBackendEvent E;
   E.Type = TBackendEventType::Close;
   E.Window = Id;
@@ -283,7 +275,7 @@ void TWaylandBackend::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, i
   if (!W) return;
   ClientWidth = std::max(1, ClientWidth);
   ClientHeight = std::max(1, ClientHeight);
-  const TPoint Pos = ClientPosFor(W->Params.Borderless, Left, Top);
+  const TPoint Pos = ClientPosOf(W->Params.Borderless, Left, Top, FScale);
   const bool Move = Pos.X != W->Pos.X || Pos.Y != W->Pos.Y;
   const bool Size = ClientWidth != W->Params.ClientWidth || ClientHeight != W->Params.ClientHeight;
   W->Params.Left = Left;
@@ -298,7 +290,7 @@ void TWaylandBackend::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, i
     xdg_toplevel_set_max_size(W->Toplevel, std::max(1, ClientWidth / B), std::max(1, ClientHeight / B));
   } else if (W->Popup && (Move || Size)) {
     // A popup's place is fixed when it is made: it is made again.
-    UnmapWindow(*W);
+    UnmapWindow(Id, *W);
     W->Mapping = true;
   }
   wl_display_flush(FDisplay);
