@@ -128,6 +128,7 @@ void TDateBtn::Click() {
   const TPoint At = CalcPopupPosition(R, Form->Width(), Form->Height(), Screen->Width(), Screen->Height(),
                                       E->PopupFlip());
   Form->SetBounds(At.X, At.Y, Form->Width(), Form->Height());
+  Form->SetPopupAnchor(R, E->PopupFlip());
 
   const TZelCalcEdit::TEditState Before = E->SaveState();
   // The preview ends however the loop does (also when an error leaves it).

@@ -146,6 +146,10 @@ class IBackend {
   virtual void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) = 0;
   virtual void SetInputFocus(TWindowId W) = 0;
   virtual void SetCursor(TWindowId W, TCursor Cursor) = 0;
+  // The screen rectangle a borderless window opens under and whether it may open above it where
+  // there is no room below. Only a window system without global coordinates (Wayland) needs it:
+  // the others place windows where SetWindowBounds says, so by default it does nothing.
+  virtual void SetPopupAnchor(TWindowId, const TRect& /*Anchor*/, bool /*Flip*/) {}
 
   // Events. PollEvent never waits. WaitEvent waits up to TimeoutMs (-1: no limit) and returns
   // false when the time ran out. Wake makes a waiting WaitEvent return.

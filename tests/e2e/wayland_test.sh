@@ -6,10 +6,13 @@
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
-# report. And repeat (a held key repeats, done by the program), and sdl: the SDL backend on
-# Wayland either draws its window or says why and exits 1.
+# report. And repeat (a held key repeats, done by the program); clamp and flip (the main window
+# moved near the output's bottom: the demo's calculator is pushed up on screen, the showcase's
+# opens above its edit), run with ZelCalcShowcase; sdl: the SDL backend on Wayland either draws
+# its window or says why and exits 1.
 set -u
 scenario=$1 program=$2 out=$3
+APP=$(basename "$program")   # the program's app id
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
 . "$(dirname "$0")/../support/wayland.sh"
@@ -28,14 +31,14 @@ if [ "$scenario" = sdl ]; then
   # SDL draws there through Mesa's OpenGL, whose drivers (loaded by name) keep memory to the end:
   # leaks of those libraries, not of this program, which the other scenarios check.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ZC_BACKEND=sdl start_app "$program" "$out/demo"
-  if read -r X Y _ _ < <(wait_surfaces ZelCalcDemo 20); then
+  if read -r X Y _ _ < <(wait_surfaces $APP 20); then
     # Its hint line in blue, once drawn (a blank window never gets there).
     drawn() {
       screenshot "$out/sdl.png" 272 40 "$X" "$Y"
       [ "$(count_pixels "$out/sdl.png" 'b > 150 && r < 100 && g < 100')" -gt 50 ]
     }
     wait_until 20 drawn || fail "the SDL backend's window stayed blank"
-    swaymsg -q '[app_id="ZelCalcDemo"]' kill
+    swaymsg -q "[app_id=\"$APP\"]" kill
     wait_app_exit 20
     check_eq "exit status after the close" 0 "$exit_status"
   else
@@ -49,12 +52,13 @@ start_app "$program" "$out/demo"
 
 # ---- The main form's layout, in its client coordinates (logical pixels), as in demo_test.sh.
 EX=(0 24 136 24 136) EY=(0 53 52 91 92) EB=(0 2 2 2 1)
-read -r MX MY MW MH < <(wait_surfaces ZelCalcDemo) || {
+read -r MX MY MW MH < <(wait_surfaces $APP) || {
   fail "the main window did not appear"
   cat "$out/demo.err" >&2
   exit 1
 }
 check_eq "main window: 272 x 149 client area" "272 149" "$MW $MH"
+mouse_to 1000 700   # the compositor draws the pointer into its pictures: away from every region
 # Sizes of screenshots in device pixels, regions in logical ones.
 shot_size() { convert "$1" -format '%w %h' info:; }
 
@@ -107,7 +111,7 @@ open_calc() {
 }
 # Closes the main window as the compositor's close does and checks a clean exit.
 close_and_exit() {
-  swaymsg -q '[app_id="ZelCalcDemo"]' kill
+  swaymsg -q "[app_id=\"$APP\"]" kill
   wait_app_exit 10
   check_eq "exit status after the close" 0 "$exit_status"
   check_no_sanitizer_report "$out/demo.err"
@@ -133,14 +137,21 @@ road | hidpi)
   close_and_exit
   ;;
 menu)
+  # Escape closes the calculator.
+  open_calc
+  wtype -k Escape
+  wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
   # A right click on the first edit opens its context menu with its top-left corner at the
   # pointer. Watched below the edit, where only the menu draws (the click moves the edit's caret),
-  # and inside the window (the compositor's border changes colour when it loses the focus).
+  # and inside the window (the compositor's border changes colour when it loses the focus); the
+  # compositor draws the pointer into its pictures, so it is parked away from the region.
   read -r _ _ EXL EYT < <(edit_area 1)
   PX=$(( EXL + 30 )) PY=$(( EYT + 8 ))
   region="200 $(( MY + 147 - PY - 16 )) $(( PX - 10 )) $(( PY + 16 ))"
+  mouse_to 1000 700
   shot "$out/before.png" $region
   click_at $PX $PY button3
+  mouse_to 1000 700
   wait_region_differs "$out/before.png" $region || fail "no context menu appeared"
   shot "$out/menu.png" $region
   read -r w h x y < <(diff_box "$out/before.png" "$out/menu.png")
@@ -150,14 +161,10 @@ menu)
   wait_region_is "$out/before.png" $region || fail "Escape did not close the menu"
   # Again, dismissed by a press outside every window of the program.
   click_at $PX $PY button3
+  mouse_to 1000 700
   wait_region_differs "$out/before.png" $region || fail "no context menu appeared the second time"
-  click_at 20 20
+  click_at 1000 700
   wait_region_is "$out/before.png" $region || fail "a press elsewhere did not dismiss the menu"
-  swaymsg -q '[app_id="ZelCalcDemo"]' focus   # the press took the focus from the program
-  # The program goes on: the calculator still opens.
-  open_calc
-  wtype -k Escape
-  wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
   close_and_exit
   ;;
 clipboard)
@@ -190,6 +197,27 @@ clipboard)
   check_eq "a 1 MiB paste arrives whole" 1048576 "$size"
   close_and_exit
   ;;
+clamp | flip)
+  # The window moved down so that no calculator fits below the second edit (its bottom would be
+  # 40 pixels below the output's): the demo's slides up until its bottom is the output's, the
+  # showcase's (PopupFlip) opens above the edit, its bottom 1 pixel above the edit's top.
+  swaymsg -q "[app_id=\"$APP\"] move position 100 540"
+  moved() { read -r MX MY _ _ < <(surfaces_of "$APP"); [ "$MY" -gt 500 ]; }
+  wait_until 10 moved || fail "the window did not move"
+  CALC_X=$(( MX + 136 + 100 + 3 - 134 ))
+  if [ "$scenario" = flip ]; then CALC_Y=$(( MY + 52 - 1 - 169 )); else CALC_Y=$(( 768 - 169 )); fi
+  region="154 179 $(( CALC_X - 10 )) $(( CALC_Y - 10 ))"
+  wtype -k Tab
+  shot "$out/before.png" $region
+  wtype -k F4
+  wait_region_differs "$out/before.png" $region || fail "no calculator appeared"
+  shot "$out/calc.png" $region
+  check_eq "calculator's pixels: 134 x 169 at ($CALC_X, $CALC_Y)" \
+    "$(( 134 * S )) $(( 169 * S )) $(( 10 * S )) $(( 10 * S ))" "$(diff_box "$out/before.png" "$out/calc.png")"
+  wtype -k Escape
+  wait_region_is "$out/before.png" $region || fail "Escape did not close the calculator"
+  close_and_exit
+  ;;
 repeat)
   # Digits typed into the second edit (its whole text selected, so they replace it), then
   # Backspace held down for 2 s: the compositor sends one press, the program repeats it at the
@@ -214,9 +242,9 @@ errorbox)
   calc_keys 1 /
   wtype 0   # the display already shows 0 after the operator
   wtype -k Return
-  wait_surfaces ZelCalcDemo 10 2 >/dev/null || fail "no error box appeared"
+  wait_surfaces $APP 10 2 >/dev/null || fail "no error box appeared"
   wtype -k Return
-  wait_surfaces ZelCalcDemo 10 1 >/dev/null || fail "Enter did not close the error box"
+  wait_surfaces $APP 10 1 >/dev/null || fail "Enter did not close the error box"
   wtype -k Escape
   wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
   close_and_exit

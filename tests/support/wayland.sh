@@ -16,6 +16,7 @@ pointer_pid=
 # helper $ZC_WL_POINTER names (wl_virtual_pointer), so that sway's seat commands can click.
 start_sway() {
   local scale=${1:-1} dir=$2 run=() i
+  rm -rf "$dir/runtime"   # a socket left by an earlier run would be taken for this one's
   mkdir -p "$dir/runtime"
   chmod 700 "$dir/runtime"
   cat >"$dir/sway.config" <<CONFIG
@@ -33,9 +34,11 @@ CONFIG
   env -i PATH="$PATH" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" HOME="$dir" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${run[@]}" sway -c "$dir/sway.config" >"$dir/sway.log" 2>&1 &
   sway_pid=$!
-  for i in $(seq 200); do
+  # sway execs in place of env and setpriv: its IPC socket carries this pid. A loaded machine can
+  # take seconds to get it there.
+  for i in $(seq 600); do
     local sock
-    sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n1)
+    sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*."$sway_pid".sock 2>/dev/null | head -n1)
     if [ -n "$sock" ] && [ -S "$XDG_RUNTIME_DIR/wayland-1" ] && SWAYSOCK=$sock swaymsg -t get_version >/dev/null 2>&1; then
       export SWAYSOCK=$sock WAYLAND_DISPLAY=wayland-1
       wtype -s 3600000 &

@@ -41,6 +41,7 @@ class TModuleBackend final : public IBackend {
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override { FB->Present(W, BackBuffer, R); }
   void SetInputFocus(TWindowId W) override { FB->SetInputFocus(W); }
   void SetCursor(TWindowId W, int16_t Cursor) override { FB->SetCursor(W, Cursor); }
+  void SetPopupAnchor(TWindowId W, const TRect& Anchor, bool Flip) override { FB->SetPopupAnchor(W, Anchor, Flip); }
   bool PollEvent(TBackendEvent& E) override { return FB->PollEvent(E); }
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override { return FB->WaitEvent(E, TimeoutMs); }
   void Wake() override { FB->Wake(); }

@@ -72,6 +72,7 @@ class TWaylandBackend : public IModuleBackend {
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override;
   void SetInputFocus(TWindowId W) override;
   void SetCursor(TWindowId W, TCursor Cursor) override;
+  void SetPopupAnchor(TWindowId W, const TRect& Anchor, bool Flip) override;
 
   bool PollEvent(TBackendEvent& E) override;
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override;
@@ -137,6 +138,8 @@ class TWaylandBackend : public IModuleBackend {
     xdg_popup* Popup = nullptr;
     zxdg_toplevel_decoration_v1* Decoration = nullptr;
     TWindowId Parent = 0;         // the window a popup or dialog belongs to while shown
+    TRect Anchor;                 // screen rectangle a popup opens under (empty: at its position)
+    bool Flip = false;            // it may open above Anchor where there is no room below
     bool Visible = false;         // what the core asked for
     bool Mapping = false;         // shown, its role not yet given (it waits for its owner)
     bool Configured = false;      // the compositor has configured the role: buffers may go

@@ -140,16 +140,31 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     W.Parent = ParentId;
     W.XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, W.Surface);
     xdg_surface_add_listener(W.XdgSurface, &kXdgSurfaceListener, W.Surface);
-    // At the position the form computed, relative to the parent's client area; where it does
-    // not fit on the output the compositor slides it inside, as the screen clamp does.
+    // Relative to the parent's client area; where it does not fit on the output the compositor
+    // slides it inside, as the screen clamp does.
     xdg_positioner* P = xdg_wm_base_create_positioner(FWmBase);
     xdg_positioner_set_size(P, Width, Height);
-    const int32_t X = (W.Pos.X - Parent->Pos.X) / B, Y = (W.Pos.Y - Parent->Pos.Y) / B;
-    xdg_positioner_set_anchor_rect(P, X, Y, 1, 1);
-    xdg_positioner_set_anchor(P, XDG_POSITIONER_ANCHOR_TOP_LEFT);
-    xdg_positioner_set_gravity(P, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
-    xdg_positioner_set_constraint_adjustment(
-        P, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+    uint32_t Adjust = XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y;
+    if (!W.Anchor.IsEmpty()) {
+      // Under its anchor (the edit), its right edge 3 pixels right of the anchor's and its top 1
+      // below it, the placement the form computed before its clamps; one that may flip opens
+      // above the anchor, its bottom 1 pixel above it, where there is no room below. A flip keeps
+      // the offset, so the 1-pixel gaps are in the anchor rectangle, grown by one on each side.
+      const TRect& A = W.Anchor;
+      const int32_t Gap = FScale / B;
+      xdg_positioner_set_anchor_rect(P, (A.Left - Parent->Pos.X) / B, (A.Top - Parent->Pos.Y) / B - Gap,
+                                     std::max(1, A.Width() / B), std::max(1, A.Height() / B + 2 * Gap));
+      xdg_positioner_set_anchor(P, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
+      xdg_positioner_set_gravity(P, XDG_POSITIONER_GRAVITY_BOTTOM_LEFT);
+      xdg_positioner_set_offset(P, 3 * Gap, 0);
+      if (W.Flip) Adjust |= XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y;
+    } else {
+      // At the position the form computed (a menu at the pointer).
+      xdg_positioner_set_anchor_rect(P, (W.Pos.X - Parent->Pos.X) / B, (W.Pos.Y - Parent->Pos.Y) / B, 1, 1);
+      xdg_positioner_set_anchor(P, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+      xdg_positioner_set_gravity(P, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    }
+    xdg_positioner_set_constraint_adjustment(P, Adjust);
     W.Popup = xdg_surface_get_popup(W.XdgSurface, Parent->XdgSurface, P);
     xdg_positioner_destroy(P);
     xdg_popup_add_listener(W.Popup, &kPopupListener, W.Surface);
@@ -324,6 +339,17 @@ void TWaylandBackend::SetTransientFor(TWindowId Id, TWindowId OwnerId) {
 TPoint TWaylandBackend::ClientOrigin(TWindowId Id) {
   TWindow* W = Find(Id);
   return W ? W->Pos : TPoint{};
+}
+
+void TWaylandBackend::SetPopupAnchor(TWindowId Id, const TRect& Anchor, bool Flip) {
+  TWindow* W = Find(Id);
+  if (!W || (W->Anchor == Anchor && W->Flip == Flip)) return;
+  W->Anchor = Anchor;
+  W->Flip = Flip;
+  if (W->Popup) {
+    UnmapWindow(Id, *W);  // placed again by the new anchor
+    W->Mapping = true;
+  }
 }
 
 void TWaylandBackend::SetInputFocus(TWindowId) {
