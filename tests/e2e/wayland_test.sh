@@ -4,7 +4,7 @@
 # and checks what the compositor shows (grim). Scenarios: road (F4, 12*3 Enter Enter gives 36.00,
 # the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), menu
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
-# wl-clipboard) and errorbox (the error box as a dialog over the calculator). Each ends by
+# wl-clipboard), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
 # report. And repeat (a held key repeats, done by the program); clamp and flip (the main window
 # moved near the output's bottom: the demo's calculator is pushed up on screen, the showcase's
@@ -57,6 +57,14 @@ read -r MX MY MW MH < <(wait_surfaces $APP) || {
   cat "$out/demo.err" >&2
   exit 1
 }
+# The compositor may place the window again once its decoration and size are settled: its place
+# counts once it holds across a whole, stable picture of the window.
+for _ in $(seq 50); do
+  stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY" || break
+  read -r X Y W H < <(surfaces_of "$APP")
+  [ "$X $Y $W $H" = "$MX $MY $MW $MH" ] && break
+  MX=$X MY=$Y MW=$W MH=$H
+done
 check_eq "main window: 272 x 149 client area" "272 149" "$MW $MH"
 mouse_to 1000 700   # the compositor draws the pointer into its pictures: away from every region
 # Sizes of screenshots in device pixels, regions in logical ones.
@@ -233,6 +241,33 @@ repeat)
   emptied() { screenshot "$out/held.png" $(edit_text 2); [ "$(ink "$out/held.png")" -lt $(( 20 * S * S )) ]; }
   wait_until 10 emptied || fail "holding Backspace did not delete every digit ($(ink "$out/held.png") ink pixels left)"
   wait "$holder"
+  close_and_exit
+  ;;
+stalledpaste)
+  # A clipboard owner that never sends (wl-copy stopped once it holds the clipboard): the paste
+  # gives up after its wait, the edit keeps its text, and the program goes on taking keys.
+  printf 9.5 | wl-copy --foreground &
+  owner=$!
+  # The compositor starts with no clipboard: any text offered is wl-copy's.
+  offered() { timeout 2 wl-paste --list-types 2>/dev/null | grep -q text/plain; }
+  wait_until 10 offered || fail "wl-copy did not take the clipboard"
+  kill -STOP "$owner"
+  shot "$out/selected.png" $(edit_area 1)
+  wtype -M shift -k Insert -m shift
+  wtype -k End   # seen once the paste has given up: the selection goes
+  wait_region_differs "$out/selected.png" $(edit_area 1) 20 || fail "the program stopped taking keys after the paste"
+  kill -CONT "$owner"
+  kill "$owner" 2>/dev/null
+  wait "$owner" 2>/dev/null
+  wtype -k Home -M shift -k End -m shift
+  wtype -M ctrl -k Insert -m ctrl
+  got=
+  for _ in $(seq 100); do
+    got=$(timeout 2 wl-paste -n 2>/dev/null)
+    [ "$got" = 0.00 ] && break
+    sleep 0.05
+  done
+  check_eq "the edit kept its text" 0.00 "$got"
   close_and_exit
   ;;
 errorbox)
