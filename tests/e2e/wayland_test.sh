@@ -117,6 +117,19 @@ open_calc() {
   check_eq "calculator's pixels: 134 x 169 just under the second edit, right edge 3 px right of it" \
     "$(( 134 * S )) $(( 169 * S )) $(( 10 * S )) 0" "$(diff_box "$out/before.png" "$out/calc.png")"
 }
+# Copies the focused edit's whole text with Ctrl+Insert and prints what wl-paste reads, once it
+# reads $1 (or what it read last, after 5 s).
+copied_out() {
+  local got=
+  wtype -k End -M shift -k Home -m shift
+  wtype -M ctrl -k Insert -m ctrl
+  for _ in $(seq 100); do
+    got=$(timeout 2 wl-paste -n 2>/dev/null)
+    [ "$got" = "$1" ] && break
+    sleep 0.05
+  done
+  echo "$got"
+}
 # Closes the main window as the compositor's close does and checks a clean exit.
 close_and_exit() {
   swaymsg -q "[app_id=\"$APP\"]" kill
@@ -180,15 +193,7 @@ clipboard)
   # selected at the start; out: Ctrl+Insert copies it back, as wl-paste reads it.
   printf '%s' 7.25 | wl-copy
   wtype -M shift -k Insert -m shift
-  wtype -k End -M shift -k Home -m shift
-  wtype -M ctrl -k Insert -m ctrl
-  got=
-  for _ in $(seq 100); do
-    got=$(timeout 2 wl-paste -n 2>/dev/null)
-    [ "$got" = 7.25 ] && break
-    sleep 0.05
-  done
-  check_eq "pasted text copied back out" 7.25 "$got"
+  check_eq "pasted text copied back out" 7.25 "$(copied_out 7.25)"
   # A large text (1 MiB, one line) arrives whole: pasted, selected, copied back, same size.
   head -c 1048576 /dev/zero | tr '\0' 7 >"$out/big.txt"
   wl-copy <"$out/big.txt"
@@ -259,15 +264,7 @@ stalledpaste)
   kill -CONT "$owner"
   kill "$owner" 2>/dev/null
   wait "$owner" 2>/dev/null
-  wtype -k Home -M shift -k End -m shift
-  wtype -M ctrl -k Insert -m ctrl
-  got=
-  for _ in $(seq 100); do
-    got=$(timeout 2 wl-paste -n 2>/dev/null)
-    [ "$got" = 0.00 ] && break
-    sleep 0.05
-  done
-  check_eq "the edit kept its text" 0.00 "$got"
+  check_eq "the edit kept its text" 0.00 "$(copied_out 0.00)"
   close_and_exit
   ;;
 errorbox)
