@@ -6,7 +6,9 @@
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
-# report. And repeat (a held key repeats, done by the program); clamp and flip (the main window
+# report. And repeat (a held key repeats, done by the program); lostdisplay (the compositor ends
+# under the program); nodisplay (none answers: a refusal, or X11 when the choice is the
+# program's); clamp and flip (the main window
 # moved near the output's bottom: the demo's calculator is pushed up on screen, the showcase's
 # opens above its edit), run with ZelCalcShowcase; sdl: the SDL backend on Wayland either draws
 # its window or says why and exits 1.
@@ -21,6 +23,36 @@ for tool in sway swaymsg wtype grim wl-copy wl-paste convert compare python3; do
 done
 trap stop_sway EXIT
 trap 'exit 130' INT TERM
+
+if [ "$scenario" = nodisplay ]; then
+  # WAYLAND_DISPLAY naming a socket no compositor serves: with ZC_BACKEND=wayland one line that
+  # names it and status 1 at once; chosen by the program itself, the next in line: X11 when
+  # DISPLAY is set (the window shows there), and else a refusal too.
+  mkdir -p "$out/runtime"
+  chmod 700 "$out/runtime"
+  export XDG_RUNTIME_DIR="$out/runtime"
+  unset DISPLAY
+  for choice in wayland ""; do
+    ZC_BACKEND=$choice WAYLAND_DISPLAY=zc-absent start_app "$program" "$out/demo"
+    wait_app_exit 5
+    check_eq "no compositor (${choice:-own choice}): exit status" 1 "$exit_status"
+    grep -v "Sanitizer\|^==" "$out/demo.err" >"$out/demo.lines"
+    check_eq "no compositor (${choice:-own choice}): one line on stderr" 1 "$(wc -l <"$out/demo.lines")"
+    check_true "no compositor (${choice:-own choice}): the line names the display ($(cat "$out/demo.lines"))" \
+      grep -q 'Wayland display "zc-absent"' "$out/demo.lines"
+  done
+  start_xvfb "$out" || exit 1
+  ZC_BACKEND= WAYLAND_DISPLAY=zc-absent start_app "$program" "$out/demo"
+  if main=$(find_window ZelCalcDemo 30); then
+    echo "ok: fell back to X11"
+    close_window "$main"
+    wait_app_exit 10
+    check_eq "exit status after the close on X11" 0 "$exit_status"
+  else
+    fail "no window on X11 after the Wayland display did not answer"
+  fi
+  exit $((failures > 0))
+fi
 
 S=1
 [ "$scenario" = hidpi ] && S=2
@@ -230,6 +262,20 @@ clamp | flip)
   wtype -k Escape
   wait_region_is "$out/before.png" $region || fail "Escape did not close the calculator"
   close_and_exit
+  ;;
+lostdisplay)
+  # The compositor goes away under the running program, with the calculator open: one line that
+  # says so, and status 1.
+  open_calc
+  kill "$sway_pid"
+  wait "$sway_pid" 2>/dev/null
+  sway_pid=
+  wait_app_exit 10
+  check_eq "exit status when the compositor is gone" 1 "$exit_status"
+  grep -v "Sanitizer\|^==" "$out/demo.err" >"$out/demo.lines"
+  check_eq "one line on stderr" 1 "$(wc -l <"$out/demo.lines")"
+  check_true "it says the compositor is gone ($(cat "$out/demo.lines"))" grep -q "connection to the Wayland compositor" "$out/demo.lines"
+  check_no_sanitizer_report "$out/demo.err"
   ;;
 repeat)
   # Digits typed into the second edit (its whole text selected, so they replace it), then
