@@ -86,6 +86,9 @@ class TZelCustomLabel : public TCustomLabel {
   bool CaptionOverPicture() const;
   // The canvas font for the caption of a paint that is not the hover overlay.
   void TakeCaptionFont(TCanvas& C) const;
+  // The canvas as PaintCaption draws on it: the label's font (unless drawing over the hover
+  // picture) and a clear brush.
+  TCanvas& CaptionCanvas();
 
   // Zero until the constructor gives them their values: the first layouts during construction
   // run with caLeft and a spacing of 0.
@@ -131,9 +134,11 @@ class TZelBtnLabel : public TZelCustomLabel {
   void PaintCaption() override;
   // Draws the button at once, sunken while Lit.
   virtual void PaintButton();
-  // Toggles Lit (ChangeStateOnClick), shows the sunken button for 300 ms and raises it again
-  // (Rebout), then fires OnClick.
+  // Toggles Lit (ChangeStateOnClick), shows the sunken button for 300 ms, or until the user's
+  // next key or press, and raises it again (Rebout), then fires OnClick.
   void Click() override;
+  // The second press of a double click fires OnDblClick and then clicks on its release as well.
+  void WndProc(TMessage& Message) override;
 
   TColor BtnFontColor() const { return FBtnFontColor; }
   void SetBtnFontColor(TColor V);
@@ -177,6 +182,9 @@ class TZelBtnLabel : public TZelCustomLabel {
   void WMWindowPosChanged(TMessage& Message) override;
 
  private:
+  // Whether the button paints every pixel of ButtonRect (a rectangle with a gradient inside its
+  // frame), so that nothing drawn there before it shows.
+  bool ButtonFillsItsRect() const;
   // Lit and BtnStyle: the button is redrawn at once and OnChangeState fires.
   void StateChanged();
   void SizeChanged();

@@ -109,6 +109,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  if (FParent) FParent->FChildSpansValid = false;
   Invalidate();
   TObjectGuard G(this);
   Perform(WM_WINDOWPOSCHANGED, 0, 0);
@@ -229,6 +230,7 @@ void TControl::SetParentFont(bool V) {
 void TControl::SetText(const std::string& V) {
   if (V == FText) return;
   FText = V;
+  ++FTextVersion;
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 
@@ -293,6 +295,7 @@ void TControl::BringToFront() {
   auto& L = FParent->FControls;
   L.erase(std::find(L.begin(), L.end(), this));
   L.push_back(this);
+  FParent->FChildSpansValid = false;
   Invalidate();
 }
 
@@ -301,6 +304,7 @@ void TControl::SendToBack() {
   auto& L = FParent->FControls;
   L.erase(std::find(L.begin(), L.end(), this));
   L.insert(L.begin(), this);
+  FParent->FChildSpansValid = false;
   Invalidate();
 }
 

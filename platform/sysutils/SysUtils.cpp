@@ -196,7 +196,7 @@ locale_t CLocale() {
 // ---------------------------------------------------------------------------------------------
 // StrToFloat
 
-long double StrToFloat(const std::string& S) {
+bool TryStrToFloat(const std::string& S, long double& Value) {
   const size_t n = S.size();
   size_t i = 0;
   while (i < n && S[i] == ' ') ++i;
@@ -216,7 +216,7 @@ long double StrToFloat(const std::string& S) {
   const size_t fracBegin = i;
   while (i < n && IsDigit(S[i])) ++i;
   const size_t fracEnd = i;
-  if (intBegin == intEnd && fracBegin == fracEnd && !separator) RaiseConvertError(S);
+  if (intBegin == intEnd && fracBegin == fracEnd && !separator) return false;
 
   const auto digitsOrZero = [&S](size_t Begin, size_t End) {
     return Begin == End ? std::string_view("0") : std::string_view(S).substr(Begin, End - Begin);
@@ -231,11 +231,11 @@ long double StrToFloat(const std::string& S) {
     if (i < n && (S[i] == '+' || S[i] == '-')) clean += S[i++];
     const size_t expBegin = i;
     while (i < n && IsDigit(S[i])) ++i;
-    if (i == expBegin) RaiseConvertError(S);
+    if (i == expBegin) return false;
     clean.append(S, expBegin, i - expBegin);
   }
   while (i < n && S[i] == ' ') ++i;
-  if (i != n) RaiseConvertError(S);
+  if (i != n) return false;
 
   char* end = nullptr;
   errno = 0;
@@ -243,7 +243,14 @@ long double StrToFloat(const std::string& S) {
   const long double v = c != static_cast<locale_t>(nullptr) ? strtold_l(clean.c_str(), &end, c)
                                                              : std::strtold(clean.c_str(), &end);
   // Overflow gives an infinity; underflow (a denormal or zero with ERANGE) is accepted.
-  if (end != clean.c_str() + clean.size() || std::isinf(v)) RaiseConvertError(S);
+  if (end != clean.c_str() + clean.size() || std::isinf(v)) return false;
+  Value = v;
+  return true;
+}
+
+long double StrToFloat(const std::string& S) {
+  long double v;
+  if (!TryStrToFloat(S, v)) RaiseConvertError(S);
   return v;
 }
 
@@ -327,6 +334,8 @@ TSections SplitSections(std::string_view Format) {
   return sections;
 }
 
+constexpr long long MaxExponentDigits = 4;
+
 struct TToken {
   enum TKind { tkDigit, tkPoint, tkExponent, tkLiteral } Kind;
   char Char = 0;             // tkDigit: '0' or '#'; tkExponent: 'E' or 'e'
@@ -355,7 +364,14 @@ TSectionLayout ParseSection(std::string_view Section) {
       const size_t end = close == std::string_view::npos ? Section.size() : close;
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i + 1, end - i - 1)});
       i = end;
+    } else if (c == '.') {
+      // Only the first '.' before the exponent is the decimal point; every other one is dropped.
+      if (l.Point || l.Scientific) continue;
+      l.Point = true;
+      tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
     } else if (l.Scientific) {
+      // After the exponent the number is complete: placeholders and ',' have nothing to write.
+      if (c == '0' || c == '#' || c == ',') continue;
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
     } else if (c == '0' || c == '#') {
       if (l.Point) {
@@ -366,9 +382,6 @@ TSectionLayout ParseSection(std::string_view Section) {
         ++l.IntCount;
       }
       tokens.push_back({TToken::tkDigit, c, l.Point, false, 0, {}});
-    } else if (c == '.' && !l.Point) {
-      l.Point = true;
-      tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
     } else if (c == ',') {
       l.Thousands = true;
     } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
@@ -376,7 +389,8 @@ TSectionLayout ParseSection(std::string_view Section) {
       l.Scientific = true;
       TToken t{TToken::tkExponent, c, false, Section[i + 1] == '+', 0, {}};
       i += 1;
-      while (i + 1 < Section.size() && Section[i + 1] == '0') {
+      // Up to four '0's give the exponent's least number of digits.
+      while (i + 1 < Section.size() && Section[i + 1] == '0' && t.MinDigits < MaxExponentDigits) {
         ++t.MinDigits;
         ++i;
       }
@@ -428,15 +442,19 @@ TDecimal ShownDigits(const TSectionLayout& l, long double Magnitude) {
   return d;
 }
 
-// Formats a non-negative value through one non-empty section.
-std::string FormatSection(std::string_view Section, long double Magnitude) {
-  const TSectionLayout& l = SectionLayout(Section);
+// A fixed-point section does not write a value with more integer digits than are significant:
+// such a value is written in the general format instead.
+bool BeyondFixedPoint(const TSectionLayout& l, const TDecimal& d) {
+  return !l.Scientific && d.Exponent > MaxShownDigits;
+}
+
+// Formats the shown digits d of a non-negative value through one non-empty section.
+std::string FormatSection(std::string_view Section, const TSectionLayout& l, const TDecimal& d) {
   const std::vector<TToken>& tokens = l.Tokens;
   const long long intCount = l.IntCount, fracCount = l.FracCount, lastFracZero = l.LastFracZero;
   const bool thousands = l.Thousands, scientific = l.Scientific;
 
   const long long minInt = l.MinInt;
-  const TDecimal d = ShownDigits(l, Magnitude);
   long long pointPos;  // digits before the decimal point within d.Digits
   long long exponent = 0;
   if (scientific) {
@@ -540,7 +558,10 @@ std::string FormatFloatOf(const std::string& Format, long double Value) {
   bool minus = false;
   const std::string_view section = ChooseSection(sections, Value, minus);
   if (section.empty()) return FloatToStr(Value);
-  std::string s = FormatSection(section, std::fabs(Value));
+  const TSectionLayout& l = SectionLayout(section);
+  const TDecimal d = ShownDigits(l, std::fabs(Value));
+  if (BeyondFixedPoint(l, d)) return FloatToStr(Value);
+  std::string s = FormatSection(section, l, d);
   return minus ? "-" + s : s;
 }
 
@@ -581,16 +602,19 @@ long double RoundToFormat(const std::string& Format, long double Value) {
   const std::string_view section = ChooseSection(sections, Value, minus);
   static const TSectionLayout none;
   const TSectionLayout& l = section.empty() ? none : SectionLayout(section);
-  if (!section.empty()) {
-    if (l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
-  }
-  // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section.
+  // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section and
+  // for a value too large for a fixed-point one.
   const auto shown = [&](long double Magnitude) {
-    if (!section.empty()) return ShownDigits(l, Magnitude);
+    if (!section.empty()) {
+      const TDecimal d = ShownDigits(l, Magnitude);
+      if (!BeyondFixedPoint(l, d)) return d;
+    }
     TDecimal d = ExactDigits(Magnitude, 15);
     RoundDigits(d, 15);
     return d;
   };
+  const bool general = section.empty() || BeyondFixedPoint(l, ShownDigits(l, std::fabs(Value)));
+  if (!general && l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
   const TDecimal d = shown(std::fabs(Value));
   const long double rounded = DecimalValue(d);
   if (!std::isfinite(rounded)) return Value;  // beyond the range: no number shows those digits

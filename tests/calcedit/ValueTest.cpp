@@ -1,5 +1,7 @@
 // Value and display: reading texts, formatting through the mask, writers, focus exit.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -56,6 +58,40 @@ TEST_F(EditTest, TextToValueTableWithEitherSeparator) {
         EXPECT_EQ(std::signbit(E.Value()), C.NegativeZero || C.Expected < 0);
       }
     }
+  }
+}
+
+// Long texts: runs of digits around the largest extended value (about 1.19E4932, 4933 integer
+// digits), leading zeros that do not count, and a fraction cut long before its end.
+TEST_F(EditTest, LongTextsReadAsTheirDigitsSay) {
+  struct TLongCase {
+    const char* Name;
+    std::string Text;
+    bool Fails;
+    long double Expected;
+  };
+  const std::string Big(4932, '0');
+  const TLongCase Cases[] = {
+      {"1E4932 in 4933 digits", "1" + Big, false, std::strtold(("1" + Big).c_str(), nullptr)},
+      {"2E4932 is past the largest", "2" + Big, true, 0},
+      {"4934 digits", "1" + Big + "0", true, 0},
+      {"100,000 digits", std::string(100000, '1'), true, 0},
+      {"100,000 digits with a minus and letters", "-" + std::string(50000, '7') + "ab" + std::string(50000, '7'), true, 0},
+      {"leading zeros do not count", std::string(10000, '0') + "5", false, 5},
+      {"zeros alone", std::string(10000, '0'), false, 0},
+      {"a fraction cut after two places", "12." + std::string(100000, '9'), false, 12.99L},
+      {"a second separator past the kept places", "3.25" + std::string(50000, '1') + ".5", false, 3.25L},
+      {"a second separator inside them", "3.." + std::string(50000, '1'), true, 0},
+      {"digits broken by other characters", "1 2 3" + std::string(1000, ' ') + "4", false, 1234},
+  };
+  for (const TLongCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelCalcEdit E(nullptr);
+    E.SetValue(9);
+    const int32_t Beeps = H->BeepCount();
+    E.SetText(C.Text);
+    EXPECT_EQ(H->BeepCount(), Beeps + (C.Fails ? 1 : 0));
+    EXPECT_EQ(E.Value(), C.Fails ? 9 : C.Expected);
   }
 }
 
@@ -198,7 +234,11 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
       {"'unterminated 0", '.', ',', 7.5L, "unterminated 0", 7.5L},
       {"\"", '.', ',', 7.5L, "", 7.5L},   // an empty display the typed rule would read as 0
       {"E+", '.', ',', 12345, "E+5", 12345},  // an exponent without a mantissa
-      {"0.0.0", '.', ',', 1.25L, "1.2.5", 1.25L},
+      {"0.0.0", '.', ',', 1.25L, "1.25", 1.25L},  // a second '.' is not written
+      // More than 18 integer digits: the general format, and the value it shows.
+      {"0.00;(0.00)", '.', ',', 1e20L, "1E20", 1e20L},
+      {"0.00;(0.00)", '.', ',', -123456789012345678901234.0L, "-1.23456789012346E23",
+       -123456789012346000000000.0L},
       {"", '.', ',', 1.0L / 3, "0.333333333333333", 0.333333333333333L},
       {";;", '.', ',', -2.5L, "-2.5", -2.5L},
       // The edges of the range: no extended value shows 1.19E+4932, so the value stays.
@@ -206,7 +246,7 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
       {"0.00E+00", '.', ',', -Max, "-1.19E+4932", -Max},
       {"0.00E+00", '.', ',', Tiny, "3.65E-4951", Tiny},
       {"0.00", '.', ',', Tiny, "0.00", 0},
-      {"0.0E+0000000000000000000000", '.', ',', 12345, "1.2E+0000000000000000000004", 12000},
+      {"0.0E+0000000000000000000000", '.', ',', 12345, "1.2E+0004", 12000},
       {"0.00", '.', ',', Inf, "INF", Inf},
   };
   for (const TCase& C : Cases) {

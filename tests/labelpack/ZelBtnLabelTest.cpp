@@ -520,40 +520,71 @@ TEST_F(BtnLabel, ClickCombinations) {
   }
 }
 
-// A real mouse click, and a double click: its second press fires OnDblClick only.
+// A real mouse click, and a double click: every press counts, and the second press of a double
+// click also fires OnDblClick, before its own click.
 TEST_F(BtnLabel, MouseClickAndDoubleClick) {
   TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
   B->SetRebout(true);
-  int Clicks = 0, Doubles = 0, Changes = 0;
-  B->OnClick = [&](TObject*) { ++Clicks; };
-  B->OnDblClick = [&](TObject*) { ++Doubles; };
-  B->OnChangeState = [&](TObject*) { ++Changes; };
+  std::vector<std::string> Events;
+  B->OnClick = [&](TObject*) { Events.push_back("click"); };
+  B->OnDblClick = [&](TObject*) { Events.push_back("double"); };
+  B->OnChangeState = [&](TObject*) { Events.push_back(B->Lit() ? "lit" : "raised"); };
   Settle();
   H->Click(B);
   H->RunUntilIdle();
-  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click"}));
   EXPECT_EQ(H->Sleeps().size(), 1u);
   EXPECT_FALSE(B->Lit());
 
-  H->PostAdvance(1000);
-  H->Click(B);
-  H->Click(B);
-  H->RunUntilIdle();
-  EXPECT_EQ(Clicks, 2);
-  EXPECT_EQ(Doubles, 1);
-  EXPECT_EQ(Changes, 2);
-  EXPECT_EQ(H->Sleeps().size(), 2u);
-  EXPECT_FALSE(B->Lit());
+  // The second press after the first click's pause, and during it.
+  for (bool DuringThePause : {false, true}) {
+    SCOPED_TRACE(DuringThePause ? "second press during the pause" : "second press after it");
+    Events.clear();
+    const size_t Sleeps = H->Sleeps().size();
+    H->PostAdvance(1000);
+    H->Click(B);
+    if (DuringThePause) H->DuringPause(100);
+    H->Click(B);
+    H->RunUntilIdle();
+    EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double", "lit", "click"}));
+    EXPECT_EQ(H->Sleeps().size() - Sleeps, 2u);
+    EXPECT_FALSE(B->Lit());
+  }
 
-  // Without the rebound the toggle shows: the double click's second press does not toggle back.
+  // Without the rebound each press toggles: a double click leaves Lit as it was.
   B->SetRebout(false);
+  Events.clear();
   H->PostAdvance(1000);
   H->Click(B);
   H->Click(B);
   H->RunUntilIdle();
-  EXPECT_TRUE(B->Lit());
-  EXPECT_EQ(Clicks, 3);
-  EXPECT_EQ(Doubles, 2);
+  EXPECT_FALSE(B->Lit());
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double", "raised", "click"}));
+
+  // Released off the label, the second press clicks nothing (it still was a double click).
+  Events.clear();
+  H->PostAdvance(1000);
+  H->Click(B);
+  H->MouseDown(B);
+  H->MouseUp(B, mbLeft, {B->Width() + 10, 5});
+  H->RunUntilIdle();
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double"}));
+}
+
+// The program goes on during a key's pause, so the label may be freed meanwhile (here by a step
+// of the script): the click ends there, without raising the key or firing OnClick.
+TEST_F(BtnLabel, ALabelFreedDuringItsPauseEndsTheClick) {
+  TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
+  B->SetRebout(true);
+  bool Clicked = false;
+  B->OnClick = [&](TObject*) { Clicked = true; };
+  Settle();
+  H->Click(B);
+  H->DuringPause(50);
+  H->Call([&] { delete B; });
+  H->RunUntilIdle();
+  EXPECT_FALSE(Clicked);
+  EXPECT_EQ(H->Sleeps().size(), 1u);
 }
 
 // Redraws outside painting come back to exactly the pixels they left: anti-aliased text drawn
@@ -665,4 +696,72 @@ TEST_F(BtnLabel, SheetPNG) {
   Small->SetCaption("small triangle");
   H->RunUntilIdle();
   EXPECT_TRUE(Form->BackBufferBitmap().SaveToPNG("labels_sheet.png"));
+}
+
+// Paint leaves out what the last button covers (the first button wherever the button fills its
+// rectangle; the fill, background and caption too where that rectangle is the whole key): the
+// picture, and what a hover redraw over it then shows, must be those of every step drawn in
+// order.
+TEST_F(BtnLabel, PaintLeavesOutOnlyWhatTheButtonCovers) {
+  struct TCase {
+    const char* Name;
+    TBtnStyle Style;
+    TGradientStyle Gradient;
+    bool Key;  // the button is the whole label
+    bool Enabled, Lit, Transparent;
+  };
+  const TCase Cases[] = {
+      {"key", bsRectangle, gsVertical, true, true, false, false},
+      {"key lit", bsRectangle, gsHorisontal, true, true, true, false},
+      {"key disabled", bsRectangle, gsVertical, true, false, false, false},
+      {"key transparent", bsRectangle, gsVertical, true, true, false, true},
+      {"key without gradient", bsRectangle, gsNone, true, true, false, false},
+      {"rhomb key", bsRhomb, gsVertical, true, true, false, false},
+      {"button beside a caption", bsRectangle, gsVertical, false, true, false, false},
+      {"triangle beside a caption", bsTriangle, gsHorisontal, false, false, true, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelBtnLabel* B = C.Key ? MakeKey(10, 10, 40, 22, C.Style) : Make<TZelBtnLabel>(10, 10, 105, 21);
+    B->SetBtnStyle(C.Style);
+    B->SetGradientStyle(C.Gradient);
+    B->SetGradientColor1(clYellow);
+    B->SetGradientColor2(clNavy);
+    B->SetBtnGradientColor1(clWhite);
+    B->SetBtnGradientColor2(RGB(40, 160, 90));
+    B->SetColor(clRed);
+    B->SetTransparent(C.Transparent);
+    B->SetCaption("Wide caption");
+    B->SetBtnCaption("Wg");
+    B->SetEnabled(C.Enabled);
+    B->SetLit(C.Lit);
+    B->SetMouseOnDetect(true);
+    const TRect Area = Rect(8, 8, 118, 34);
+    auto Hovered = [&] {
+      B->Perform(CM_MOUSEENTER, 0, 0);
+      std::vector<TColor> V = Snapshot(Area);
+      B->Perform(CM_MOUSELEAVE, 0, 0);
+      return V;
+    };
+    B->Invalidate();
+    H->RunUntilIdle();
+    const std::vector<TColor> Painted = Snapshot(Area), PaintedHover = Hovered();
+
+    // Every step, straight onto the form's picture.
+    B->Invalidate();
+    H->RunUntilIdle();
+    TCanvas& Cv = B->Canvas();
+    Cv.Brush.Color = B->Color();
+    if (!C.Transparent) {
+      Cv.Brush.Style = bsSolid;
+      Cv.FillRect(Rect(0, 0, B->Width(), B->Height()));
+    }
+    B->PaintBackground();
+    B->PaintButton();
+    B->PaintCaption();
+    EXPECT_EQ(Snapshot(Area), Painted);
+    EXPECT_EQ(Hovered(), PaintedHover);
+    delete B;
+    H->RunUntilIdle();
+  }
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/backend/AppIcon.h"
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
@@ -102,6 +103,11 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Closing windows is the framework's business; SDL_QUIT only comes from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A press's release goes to the pressed window by the window system's own grab, as on the X11
+  // backend. SDL's capture would grab the pointer for the window with the keyboard focus instead
+  // (a modal calculator, for a press on its owner), and a release it read after that window was
+  // freed would be lost, leaving SDL's button held and the next press ignored.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SdlX11InstallErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
   // The back buffer is converted to the window's pixel format. A colour-mapped visual (or any
@@ -196,6 +202,12 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
+  // The program's icon for the window manager (SDL copies the pixels).
+  if (SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(AppIconPixels(48)), 48, 48, 32, 48 * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(W.Handle, Icon);
+    SDL_FreeSurface(Icon);
+  }
   return Id;
 }
 

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/backend/select/ModulePath.h"
 #include "platform/backend/sdl/SdlModule.h"
 #if ZC_HAVE_XCB
 #include "platform/backend/xcb/XcbBackend.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-// A backend made by the SDL module. Its calls return failures instead of throwing (exceptions do
+// A backend made by a module (SDL's, Wayland's). Its calls return failures instead of throwing (exceptions do
 // not cross the module boundary); here they become the exceptions the framework expects.
 class TModuleBackend final : public IBackend {
  public:
@@ -59,39 +61,31 @@ class TModuleBackend final : public IBackend {
   std::unique_ptr<IModuleBackend> FB;
 };
 
-// The directory of the running program, with a trailing slash; empty when unknown.
-std::string ProgramDir() {
-  char Path[4096];
-  const ssize_t N = readlink("/proc/self/exe", Path, sizeof Path - 1);
-  if (N <= 0) return {};
-  const std::string_view P(Path, size_t(N));
-  const size_t Slash = P.rfind('/');
-  return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
-}
-
 // A backend that could not start found no usable display: say how to get one.
 [[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
-  throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
+  throw std::runtime_error(std::string(Ex.what()) +
+                           "; start the program on a desktop, or under a virtual X server (xvfb-run)");
 }
 
 // The backend of module File (Name names it in messages), made by its factory Symbol: nullptr
 // with the module's reason in Why when the backend found no usable display. A module that cannot
-// be loaded throws. It is looked for beside the program first (an installed copy), then where
-// this build put it (BuiltPath), and stays loaded until the process ends: the libraries a module
-// loads are not meant to be unloaded early.
-std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File, const char* BuiltPath,
-                                              const char* Symbol, std::string& Why) {
+// be loaded throws. It is looked for where it is installed (ModulePath.h), and stays loaded
+// until the process ends: the libraries a module loads are not meant to be unloaded early.
+std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File, const char* Symbol,
+                                              std::string& Why) {
   void* Module = nullptr;
   std::string LoadError;
-  for (const std::string& Path : {ProgramDir() + File, std::string(BuiltPath)}) {
-    if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
+  const std::vector<std::string> Paths = ModulePaths(File);
+  for (const std::string& Path : Paths) {
+    if (access(Path.c_str(), F_OK) != 0) continue;
     Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
     LoadError = dlerror();
   }
   if (!Module)
     throw std::runtime_error(std::string("cannot load the ") + Name + " backend module " + File +
-                             (LoadError.empty() ? std::string() : ": " + LoadError));
+                             (LoadError.empty() ? " (not in " + Paths.front() + " or the other places)"
+                                                : ": " + LoadError));
   using TCreate = IModuleBackend* (*)(char* Error, size_t ErrorSize);
   auto Create = reinterpret_cast<TCreate>(dlsym(Module, Symbol));
   if (!Create) throw std::runtime_error(std::string("the ") + Name + " backend module has no " + Symbol);
@@ -106,7 +100,7 @@ std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File
 
 std::unique_ptr<IBackend> LoadSdlBackend() {
   std::string Why;
-  std::unique_ptr<IBackend> B = CreateModuleBackend("SDL", "zc_sdl.so", ZC_SDL_MODULE_PATH, kCreateSdlBackendSymbol, Why);
+  std::unique_ptr<IBackend> B = CreateModuleBackend("SDL", "zc_sdl.so", kCreateSdlBackendSymbol, Why);
   if (!B) NoUsableDisplay(std::runtime_error(Why));
   return B;
 }
@@ -145,8 +139,7 @@ std::unique_ptr<IBackend> CreateBackend() {
 #if ZC_HAVE_WAYLAND
   if (Kind == TBackendKind::Wayland) {
     std::string Why;
-    if (std::unique_ptr<IBackend> B = CreateModuleBackend("Wayland", "zc_wayland.so", ZC_WAYLAND_MODULE_PATH,
-                                                          kCreateWaylandBackendSymbol, Why))
+    if (std::unique_ptr<IBackend> B = CreateModuleBackend("Wayland", "zc_wayland.so", kCreateWaylandBackendSymbol, Why))
       return B;
     if (IsSet(ZcBackend)) NoUsableDisplay(std::runtime_error(Why));
     // Chosen only for WAYLAND_DISPLAY, which no compositor answers: the next in line.
