@@ -1,9 +1,10 @@
-// Cursor names of the freedesktop cursor themes (and the X core names they descend from) for the
-// framework's cursors, for the backends that load cursors from the user's theme.
+// The names under which cursor themes (freedesktop and X11 core names) keep the cursor each
+// TCursor stands for, shared by the backends that load themed cursors.
 #pragma once
 
 #include "platform/backend/Backend.h"
 
-// The names to try for C, best first, ending in nullptr; the arrow's for cursors without one.
-// crNone (no cursor) has none: the list is empty.
+// A nullptr-terminated list of names to try in order, the preferred first; for crNone (a blank
+// cursor, made by the caller) an empty list. Every other cursor ends with a core cursor font name,
+// so a theme of any age has one of them.
 const char* const* CursorThemeNames(TCursor C);

@@ -252,6 +252,7 @@ void TApplication::Reset() {
   FDeferred.clear();
   FLastClickGuard.reset();
   FKeyMadeControlChar = false;
+  FKeypadDecimal = false;
   FPressGuard.reset();
   DestroyComponents();
   FMainForm = nullptr;

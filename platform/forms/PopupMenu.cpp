@@ -10,6 +10,21 @@
 
 namespace {
 
+// The character after the first single '&' of a caption ("&&" is a plain '&'); 0 when none.
+char Mnemonic(const std::string& Caption) {
+  for (size_t I = 0; I + 1 < Caption.size(); ++I)
+    if (Caption[I] == '&') {
+      if (Caption[I + 1] != '&') return Caption[I + 1];
+      ++I;
+    }
+  return 0;
+}
+
+bool SameLetter(char A, char B) {
+  auto Up = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 'a' + 'A') : C; };
+  return A != 0 && Up(A) == Up(B);
+}
+
 class TPopupMenuForm : public TForm {
  public:
   TPopupMenuForm(const std::vector<TPopupItem>& Items) : TForm(nullptr), FItems(Items) {
@@ -91,6 +106,22 @@ class TPopupMenuForm : public TForm {
       SetModalResult(mrCancel);
     }
     TForm::KeyDown(Key, Shift);
+  }
+  // The underlined letter of an item (the one after '&') picks it, in either case; with several
+  // items of one letter, each press moves to the next of them and only a letter of one item picks.
+  void KeyPress(char& Key) override {
+    const int32_t N = int32_t(FItems.size());
+    std::vector<int32_t> Matches;
+    for (int32_t I = 0; I < N; ++I)
+      if (FItems[size_t(I)].Enabled && SameLetter(Mnemonic(FItems[size_t(I)].Caption), Key)) Matches.push_back(I);
+    if (Matches.size() == 1) {
+      Chosen = Matches[0];
+      SetModalResult(mrOk);
+    } else if (!Matches.empty()) {
+      auto Next = std::upper_bound(Matches.begin(), Matches.end(), FHot);
+      SetHot(Next == Matches.end() ? Matches[0] : *Next);
+    }
+    TForm::KeyPress(Key);
   }
 
  private:

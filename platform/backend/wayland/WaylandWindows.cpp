@@ -169,7 +169,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     xdg_positioner_destroy(P);
     xdg_popup_add_listener(W.Popup, &kPopupListener, W.Surface);
     // A menu takes the input, so that a press anywhere else dismisses it (popup_done).
-    if (W.Params.Popup && FSeat && FInputSerial) xdg_popup_grab(W.Popup, FSeat, FInputSerial);
+    if (W.Params.Role == TWindowRole::PopupMenu && FSeat && FInputSerial) xdg_popup_grab(W.Popup, FSeat, FInputSerial);
   } else {
     W.XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, W.Surface);
     xdg_surface_add_listener(W.XdgSurface, &kXdgSurfaceListener, W.Surface);
