@@ -151,6 +151,7 @@ void TDateBtn::Click() {
   const TRect Monitor = Screen->MonitorFromRect(R).BoundsRect;
   const TPoint At = CalcPopupPosition(R, Form->Width(), Form->Height(), Monitor, E->PopupFlip());
   Form->SetBounds(At.X, At.Y, Form->Width(), Form->Height());
+  Form->SetPopupAnchor(R, E->PopupFlip());
 
   const TZelCalcEdit::TEditState Before = E->SaveState();
   // The preview ends however the loop does (also when an error leaves it).

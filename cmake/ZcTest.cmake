@@ -20,8 +20,8 @@ function(zc_add_test name)
 endfunction()
 
 # zc_add_realwindow_test(name [BACKENDS b...] [TIMEOUT s] [ENVIRONMENT vars...] COMMAND args...):
-# a test against real windows, run once on each real backend this build has (name_BACKEND, with
-# ZC_BACKEND set to it), or only on those BACKENDS names. A folder of its own for each run is
+# a test against real windows, run once on each real X11 backend this build has (name_BACKEND,
+# with ZC_BACKEND set to it), or only on those BACKENDS names (wayland only when named). A folder of its own for each run is
 # added as the command's last argument. Exit status 77 is a skip (a tool or Xvfb missing).
 function(zc_add_realwindow_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "BACKENDS;ENVIRONMENT;COMMAND" ${ARGN})
@@ -32,6 +32,9 @@ function(zc_add_realwindow_test name)
   if(NOT T_BACKENDS)
     set(T_BACKENDS ${real})
   endif()
+  if(TARGET zc_wayland)
+    list(APPEND real wayland)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -40,7 +43,8 @@ function(zc_add_realwindow_test name)
       continue()
     endif()
     add_test(NAME ${name}_${backend} COMMAND ${T_COMMAND} ${CMAKE_CURRENT_BINARY_DIR}/${name}_${backend})
-    # The SDL module of this build, for test programs that are not where installed programs are.
+    # The modules of this build (one folder), for test programs that are not where installed
+    # programs are.
     set(env ZC_BACKEND=${backend} ZC_MODULE_DIR=$<TARGET_FILE_DIR:zc_sdl>
         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp ${T_ENVIRONMENT})
     set_tests_properties(${name}_${backend} PROPERTIES TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77

@@ -5,9 +5,6 @@
 // from the server through xkbcommon-x11. Start-up figures of both backends are compared with it.
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdint>
 #include <cstdio>
@@ -15,29 +12,11 @@
 #include <cstring>
 #include <vector>
 
+#include "FloorText.h"
+
 namespace {
 
 constexpr int kW = 272, kH = 149;
-
-// Draws Text in black at X, baseline Y with Face, grey-level blended over the 0x00RRGGBB pixels.
-void DrawText(FT_Face Face, const char* Text, int X, int Y, std::vector<uint32_t>& Px)
-{
-  for (const char* C = Text; *C; ++C) {
-    if (FT_Load_Char(Face, static_cast<unsigned char>(*C), FT_LOAD_RENDER)) continue;
-    const FT_Bitmap& B = Face->glyph->bitmap;
-    const int Left = X + Face->glyph->bitmap_left, Top = Y - Face->glyph->bitmap_top;
-    for (unsigned R = 0; R < B.rows; ++R)
-      for (unsigned Col = 0; Col < B.width; ++Col) {
-        const int PX = Left + int(Col), PY = Top + int(R);
-        if (PX < 0 || PY < 0 || PX >= kW || PY >= kH) continue;
-        const unsigned A = B.buffer[R * unsigned(B.pitch) + Col];
-        uint32_t& P = Px[size_t(PY) * kW + size_t(PX)];
-        const unsigned G = (P & 0xFF) * (255 - A) / 255;
-        P = (G << 16) | (G << 8) | G;
-      }
-    X += int(Face->glyph->advance.x >> 6);
-  }
-}
 
 }  // namespace
 
@@ -73,21 +52,7 @@ int main(int argc, char** argv)
       Keymap = xkb_x11_keymap_new_from_device(Ctx, C, Device, XKB_KEYMAP_COMPILE_NO_FLAGS);
       if (Keymap) State = xkb_x11_state_new_from_device(Keymap, C, Device);
     }
-    // One face matched through fontconfig, one line of text in it.
-    FcInit();
-    FcPattern* Pat = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans:pixelsize=11"));
-    FcConfigSubstitute(nullptr, Pat, FcMatchPattern);
-    FcDefaultSubstitute(Pat);
-    FcResult Result;
-    FcPattern* Match = FcFontMatch(nullptr, Pat, &Result);
-    FcChar8* File = nullptr;
-    FT_Library Lib;
-    FT_Face Face;
-    if (Match && FcPatternGetString(Match, FC_FILE, 0, &File) == FcResultMatch && !FT_Init_FreeType(&Lib) &&
-        !FT_New_Face(Lib, reinterpret_cast<const char*>(File), 0, &Face)) {
-      FT_Set_Pixel_Sizes(Face, 0, 11);
-      DrawText(Face, "Click the button or press F4 to invoke the calculator.", 4, 16, Px);
-    }
+    floortext::DrawHintLine(Px.data(), kW, kH);
   }
 
   xcb_generic_event_t* E;

@@ -1,7 +1,7 @@
 // The window system behind the framework: native windows for forms, neutral input events, time,
 // sound, screen, clipboard and the mouse cursor. The core knows only this interface; Headless
-// (tests), XCB and SDL2 (real windows) implement it. A backend is installed with SetBackend before the
-// first form is created.
+// (tests), XCB, Wayland and SDL2 (real windows) implement it. A backend is installed with
+// SetBackend before the first form is created.
 //
 // Pixels. Everything that crosses this interface is in device pixels: window positions and
 // sizes, client origins, the screen, mouse coordinates, the back buffer and the rectangles
@@ -139,6 +139,13 @@ struct TMonitorInfo {
 
 // Frame of a framed window at 96 dpi: 4 logical pixels on each side and a 19-pixel caption.
 constexpr int32_t kFrameWidth = 4, kCaptionHeight = 19;
+// Screen position of the client area of a window whose outer rectangle starts at Left/Top, at
+// device scale Scale: a framed form's client area sits inside the frame and caption the framework
+// counts in its outer size (the window system draws its own frame, if any, around it).
+inline TPoint ClientPosOf(bool Borderless, int32_t Left, int32_t Top, int32_t Scale) {
+  if (Borderless) return {Left, Top};
+  return {Left + kFrameWidth * Scale, Top + (kFrameWidth + kCaptionHeight) * Scale};
+}
 
 class IBackend {
  public:
@@ -158,6 +165,10 @@ class IBackend {
   virtual void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) = 0;
   virtual void SetInputFocus(TWindowId W) = 0;
   virtual void SetCursor(TWindowId W, TCursor Cursor) = 0;
+  // The screen rectangle a borderless window opens under and whether it may open above it where
+  // there is no room below. Only a window system without global coordinates (Wayland) needs it:
+  // the others place windows where SetWindowBounds says, so by default it does nothing.
+  virtual void SetPopupAnchor(TWindowId, const TRect& /*Anchor*/, bool /*Flip*/) {}
 
   // Events. PollEvent never waits. WaitEvent waits up to TimeoutMs (-1: no limit) and returns
   // false when the time ran out. Wake makes a waiting WaitEvent return.

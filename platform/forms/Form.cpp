@@ -102,6 +102,12 @@ void TCustomForm::WindowMoved(int32_t ClientX, int32_t ClientY) {
   FTop = ClientY - A.Top;
 }
 
+void TCustomForm::SetPopupAnchor(const TRect& ScreenRect, bool Flip) {
+  FPopupAnchor = ScreenRect;
+  FPopupFlip = Flip;
+  if (FWindow) Backend().SetPopupAnchor(FWindow, ToDevice(ScreenRect, DeviceScale()), Flip);
+}
+
 TPoint TCustomForm::ClientOrigin() const {
   if (FWindow) return ToLogical(Backend().ClientOrigin(FWindow), DeviceScale());
   TRect A = ClientArea();
@@ -139,6 +145,7 @@ void TCustomForm::CreateWnd() {
     P.MinClientHeight = P.ClientHeight;
   }
   FWindow = Backend().CreateWindow(P);
+  if (FWindow && !FPopupAnchor.IsEmpty()) Backend().SetPopupAnchor(FWindow, ToDevice(FPopupAnchor, S), FPopupFlip);
   ResizeBuffer();
   InvalidateArea(Rect(0, 0, ClientWidth(), ClientHeight()));
 }

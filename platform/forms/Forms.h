@@ -94,6 +94,10 @@ class TCustomForm : public TWinControl {
   // A popup (menu) form: a press on another form closes it with mrCancel.
   bool IsPopup() const { return FPopup; }
   void SetPopup(bool V) { FPopup = V; }
+  // The screen rectangle (logical pixels) a borderless form opens under, and whether it may open
+  // above it where there is no room below: a window system that places popups itself (Wayland)
+  // places it by these rather than by the form's position. Set before the form is shown.
+  void SetPopupAnchor(const TRect& ScreenRect, bool Flip);
 
   // Copies what was drawn but not presented yet to the screen.
   void Present();
@@ -152,6 +156,8 @@ class TCustomForm : public TWinControl {
   bool FActive = false;
   bool FDisabledByModal = false;
   bool FPopup = false;
+  TRect FPopupAnchor;
+  bool FPopupFlip = false;
 };
 
 class TForm : public TCustomForm {

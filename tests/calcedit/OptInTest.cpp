@@ -432,6 +432,44 @@ TEST_F(OptInTest, PopupFlipOpensAboveAnEditNearTheBottom) {
   EXPECT_EQ(At, (std::vector<TPoint>{{279, 211}, {279, 330 - 1 - 169}}));
 }
 
+// A window system that places popups itself (Wayland) gets the calculator's window anchored to
+// its edit: the edit's rectangle on the screen in device pixels, and whether it may flip.
+TEST_F(OptInTest, CalculatorWindowIsAnchoredToItsEditOnTheScreen) {
+  struct TAnchorLog : THeadless {
+    using THeadless::THeadless;
+    struct TAnchor {
+      TWindowId Window;
+      TRect Rect;
+      bool Flip;
+    };
+    std::vector<TAnchor> Anchors;
+    void SetPopupAnchor(TWindowId W, const TRect& A, bool Flip) override { Anchors.push_back({W, A, Flip}); }
+  };
+  auto* Log = new TAnchorLog(1024, 768, 2);
+  THeadless& HL = THeadless::Install(std::unique_ptr<THeadless>(Log));
+  auto Host = std::make_unique<TForm>(nullptr);
+  Host->SetBorderStyle(TFormBorderStyle::bsNone);
+  Host->SetBounds(300, 320, 200, 60);
+  auto* E = new TZelCalcEdit(Host.get());
+  E->SetParent(Host.get());
+  E->SetBounds(10, 10, 100, 21);
+  Host->Show();
+  HL.RunUntilIdle();
+  for (bool Flip : {false, true}) {
+    Log->Anchors.clear();
+    E->SetPopupFlip(Flip);
+    TWindowId Calc = 0;
+    HL.Call([&] { Calc = ActiveCalc()->WindowId(); });
+    HL.Key(VK_ESCAPE);
+    E->CalcButton()->ClickToggle = false;
+    E->CalcButton()->Click();
+    ASSERT_EQ(Log->Anchors.size(), 1u) << "flip " << Flip;
+    EXPECT_EQ(Log->Anchors[0].Window, Calc);
+    EXPECT_EQ(Log->Anchors[0].Rect, Rect(620, 660, 820, 702));  // (310, 330, 410, 351) at scale 2
+    EXPECT_EQ(Log->Anchors[0].Flip, Flip);
+  }
+}
+
 namespace {
 
 // The presented pixels of the edit's text rectangle, and how many of them are black ink or the

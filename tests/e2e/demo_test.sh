@@ -203,6 +203,8 @@ layout)
     check_true "SDL mapped on the SDL backend" [ "$sdl_maps" -gt 0 ]
   else
     check_eq "no SDL mapped on the X11 backend" 0 "$sdl_maps"
+    # Nor the Wayland backend's libraries: they come with its module.
+    check_eq "no libwayland mapped on the X11 backend" 0 "$(grep -c 'libwayland' "/proc/$app_pid/maps")"
   fi
   shot form
   crop "$out/memo.png" "$out/form.png" 268 31 2 2   # inside the memo's border

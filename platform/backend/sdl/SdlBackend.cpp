@@ -132,9 +132,6 @@ TSdlBackend::TSdlBackend() {
     if (Drivers.empty()) throw std::runtime_error(NoDisplayMessage());
     SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());
   }
-  // Software presenting through the window surface: with acceleration SDL would load an OpenGL
-  // stack (and its threads) only to copy a bitmap.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The first click on an inactive window is a click, as on Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -171,16 +168,32 @@ TSdlBackend::TSdlBackend() {
   SDL_StartTextInput();
   int32_t Desktop = 1;
   const char* Driver = SDL_GetCurrentVideoDriver();
+  const bool Wayland = Driver && std::strcmp(Driver, "wayland") == 0;
+  // Software presenting through the window surface: with acceleration SDL would load an OpenGL
+  // stack (and its threads) only to copy a bitmap. Read when a window's surface is made.
+  if (!Wayland) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (Driver && std::strcmp(Driver, "x11") == 0) {
     if (auto Dpi = XftDpiFromResources(SdlX11Resources())) Desktop = ScaleFromDpi(*Dpi);
-  } else if (Driver && std::strcmp(Driver, "wayland") == 0) {
-    // The output's scale shows as the pixel size of a high-dpi window against its size.
-    if (SDL_Window* Probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI)) {
+  } else if (Wayland) {
+    // SDL's Wayland driver has no software window surface: its surface goes through a renderer
+    // (OpenGL), so the hint stays unset there. Whether a surface can be had is found out now,
+    // on a probe, rather than by a window that would stay blank. The output's scale shows as the
+    // pixel size of a high-dpi window against its size.
+    SDL_Window* Probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool Surface = Probe && SDL_GetWindowSurface(Probe);
+    const std::string Why = SDL_GetError();
+    if (Probe) {
       int W = 0, H = 0, PW = 0, PH = 0;
       SDL_GetWindowSize(Probe, &W, &H);
       SDL_GetWindowSizeInPixels(Probe, &PW, &PH);
       SDL_DestroyWindow(Probe);
       if (W > 0 && PW >= W) FRatio = std::clamp(PW / W, 1, kMaxDeviceScale);
+    }
+    if (!Surface) {
+      SDL_Quit();
+      throw std::runtime_error("SDL2 cannot draw in a window on the Wayland display \"" +
+                               std::string(IsSet("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0") +
+                               "\" (" + Why + "); the native Wayland backend (ZC_BACKEND=wayland) can");
     }
     Desktop = FRatio;
   }
@@ -201,9 +214,8 @@ TSdlBackend::TWindow* TSdlBackend::Find(TWindowId W) {
 }
 
 TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) const {
-  // SDL places the client area; a framed form's client sits inside its frame and caption.
-  if (W.Borderless) return {Left, Top};
-  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
+  // SDL places the client area.
+  return ClientPosOf(W.Borderless, Left, Top, FScale);
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {

@@ -17,10 +17,13 @@
 #if ZC_HAVE_XCB
 #include "platform/backend/xcb/XcbBackend.h"
 #endif
+#if ZC_HAVE_WAYLAND
+#include "platform/backend/wayland/WaylandModule.h"
+#endif
 
 namespace {
 
-// A backend made by the SDL module. Its calls return failures instead of throwing (exceptions do
+// A backend made by a module (SDL's, Wayland's). Its calls return failures instead of throwing (exceptions do
 // not cross the module boundary); here they become the exceptions the framework expects.
 class TModuleBackend final : public IBackend {
  public:
@@ -42,6 +45,7 @@ class TModuleBackend final : public IBackend {
   void Present(TWindowId W, const TSurface& BackBuffer, const TRect& R) override { FB->Present(W, BackBuffer, R); }
   void SetInputFocus(TWindowId W) override { FB->SetInputFocus(W); }
   void SetCursor(TWindowId W, int16_t Cursor) override { FB->SetCursor(W, Cursor); }
+  void SetPopupAnchor(TWindowId W, const TRect& Anchor, bool Flip) override { FB->SetPopupAnchor(W, Anchor, Flip); }
   bool PollEvent(TBackendEvent& E) override { return FB->PollEvent(E); }
   bool WaitEvent(TBackendEvent& E, int32_t TimeoutMs) override { return FB->WaitEvent(E, TimeoutMs); }
   void Wake() override { FB->Wake(); }
@@ -85,29 +89,44 @@ bool RoomToLoadSdl() {
   return true;
 }
 
-std::unique_ptr<IBackend> LoadSdlBackend() {
-  if (!RoomToLoadSdl())
-    throw std::runtime_error("not enough memory to load the SDL backend (the address-space limit, ulimit -v, is too low)");
-  // Where it is installed (ModulePath.h). The module stays loaded until the process ends: the
-  // libraries SDL loads are not meant to be unloaded early.
+// The backend of module File (Name names it in messages), made by its factory Symbol: nullptr
+// with the module's reason in Why when the backend found no usable display. A module that cannot
+// be loaded throws. It is looked for where it is installed (ModulePath.h), and stays loaded
+// until the process ends: the libraries a module loads are not meant to be unloaded early.
+std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File, const char* Symbol,
+                                              std::string& Why) {
   void* Module = nullptr;
-  std::string Why;
-  const std::vector<std::string> Paths = ModulePaths("zc_sdl.so");
+  std::string LoadError;
+  const std::vector<std::string> Paths = ModulePaths(File);
   for (const std::string& Path : Paths) {
     if (access(Path.c_str(), F_OK) != 0) continue;
     Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
-    Why = dlerror();
+    LoadError = dlerror();
   }
   if (!Module)
-    throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" +
-                             (Why.empty() ? " (not in " + Paths.front() + " or the other places)" : ": " + Why));
-  auto Create = reinterpret_cast<TCreateSdlBackend>(dlsym(Module, kCreateSdlBackendSymbol));
-  if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
+    throw std::runtime_error(std::string("cannot load the ") + Name + " backend module " + File +
+                             (LoadError.empty() ? " (not in " + Paths.front() + " or the other places)"
+                                                : ": " + LoadError));
+  using TCreate = IModuleBackend* (*)(char* Error, size_t ErrorSize);
+  auto Create = reinterpret_cast<TCreate>(dlsym(Module, Symbol));
+  if (!Create) throw std::runtime_error(std::string("the ") + Name + " backend module has no " + Symbol);
   char Error[512] = "";
   IModuleBackend* B = Create(Error, sizeof Error);
-  if (!B) NoUsableDisplay(std::runtime_error(Error[0] ? Error : "the SDL backend found no usable display"));
+  if (!B) {
+    Why = Error[0] ? Error : std::string("the ") + Name + " backend found no usable display";
+    return nullptr;
+  }
   return std::make_unique<TModuleBackend>(B);
+}
+
+std::unique_ptr<IBackend> LoadSdlBackend() {
+  if (!RoomToLoadSdl())
+    throw std::runtime_error("not enough memory to load the SDL backend (the address-space limit, ulimit -v, is too low)");
+  std::string Why;
+  std::unique_ptr<IBackend> B = CreateModuleBackend("SDL", "zc_sdl.so", kCreateSdlBackendSymbol, Why);
+  if (!B) NoUsableDisplay(std::runtime_error(Why));
+  return B;
 }
 
 
@@ -116,8 +135,9 @@ bool IsSet(const char* V) { return V && *V; }
 }  // namespace
 
 bool HaveX11Backend() { return ZC_HAVE_XCB; }
+bool HaveWaylandBackend() { return ZC_HAVE_WAYLAND; }
 
-TBackendKind ChooseBackend(const char* ZcBackend, const char* Display) {
+TBackendKind ChooseBackend(const char* ZcBackend, const char* Display, const char* WaylandDisplay) {
   if (IsSet(ZcBackend)) {
     const std::string_view Name(ZcBackend);
     if (Name == "sdl") return TBackendKind::Sdl;
@@ -125,13 +145,34 @@ TBackendKind ChooseBackend(const char* ZcBackend, const char* Display) {
       if (!HaveX11Backend()) throw std::runtime_error("ZC_BACKEND=x11: this build has no X11 backend; use ZC_BACKEND=sdl");
       return TBackendKind::X11;
     }
-    throw std::runtime_error("ZC_BACKEND='" + std::string(Name) + "' names no backend; use x11 or sdl");
+    if (Name == "wayland") {
+      if (!HaveWaylandBackend())
+        throw std::runtime_error("ZC_BACKEND=wayland: this build has no Wayland backend; use ZC_BACKEND=sdl");
+      return TBackendKind::Wayland;
+    }
+    throw std::runtime_error("ZC_BACKEND='" + std::string(Name) + "' names no backend; use wayland, x11 or sdl");
   }
+  if (IsSet(WaylandDisplay) && HaveWaylandBackend()) return TBackendKind::Wayland;
   return IsSet(Display) && HaveX11Backend() ? TBackendKind::X11 : TBackendKind::Sdl;
 }
 
 std::unique_ptr<IBackend> CreateBackend() {
-  switch (ChooseBackend(std::getenv("ZC_BACKEND"), std::getenv("DISPLAY"))) {
+  const char* ZcBackend = std::getenv("ZC_BACKEND");
+  const char* Display = std::getenv("DISPLAY");
+  TBackendKind Kind = ChooseBackend(ZcBackend, Display, std::getenv("WAYLAND_DISPLAY"));
+#if ZC_HAVE_WAYLAND
+  if (Kind == TBackendKind::Wayland) {
+    std::string Why;
+    if (std::unique_ptr<IBackend> B = CreateModuleBackend("Wayland", "zc_wayland.so", kCreateWaylandBackendSymbol, Why))
+      return B;
+    if (IsSet(ZcBackend)) NoUsableDisplay(std::runtime_error(Why));
+    // Chosen only for WAYLAND_DISPLAY, which no compositor answers: the next in line.
+    Kind = ChooseBackend(nullptr, Display, nullptr);
+  }
+#endif
+  switch (Kind) {
+    case TBackendKind::Wayland:
+      break;
     case TBackendKind::X11:
 #if ZC_HAVE_XCB
       try {

@@ -115,10 +115,7 @@ void TXcbBackend::SetSizeHints(const TWindow& W) {
 }
 
 TPoint TXcbBackend::ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const {
-  // A framed form's client area sits inside the frame and caption the framework counts in its
-  // outer size (a window manager draws its own frame around it), both drawn at the scale.
-  if (Borderless) return {Left, Top};
-  return {Left + kFrameWidth * FScale, Top + (kFrameWidth + kCaptionHeight) * FScale};
+  return ClientPosOf(Borderless, Left, Top, FScale);
 }
 
 TWindowId TXcbBackend::CreateWindow(const TWindowParams& Params) {
