@@ -2,6 +2,7 @@
 // the font check, the backend the environment picks, the application loop, and the exit status.
 #pragma once
 
+#include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
 
 // Sets up allocation, checks that a font face exists and opens the window system. Returns 0, or
@@ -17,6 +18,7 @@ int RunMainForm(const char* Name, TMainForm*& Form) {
   if (const int Status = OpenWindowSystem(Name)) return Status;
   Application->Initialize();  // reads the locale's separators
   Application->CreateForm(Form);
+  StartAccessibilityWhenAsked(Name);
   Application->Run();
   const int Status = CloseWindowSystem();
   Form = nullptr;

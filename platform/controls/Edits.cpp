@@ -54,6 +54,7 @@ void TCustomEdit::SetReadOnly(bool V) {
   if (V == FReadOnly) return;
   FReadOnly = V;
   if (HandleAllocated()) FWindowStyle = V ? (FWindowStyle | ES_READONLY) : (FWindowStyle & ~ES_READONLY);
+  if (GAccessibility) GAccessibility->StateChanged(this);
 }
 
 void TCustomEdit::SetMaxLength(int32_t V) { FMaxLength = std::max(0, V); }
@@ -221,6 +222,7 @@ void TCustomEdit::SetUndoStep(const TUndoStep& S) {
 void TCustomEdit::Undo() {
   if (!FCanUndo) return;
   std::swap(FText, FUndoText);
+  if (GAccessibility) GAccessibility->TextChanged(this, 0, FUndoText, FText);
   std::swap(FAnchor, FUndoAnchor);
   std::swap(FCaret, FUndoCaret);
   const int32_t Len = int32_t(FText.size());
@@ -245,7 +247,9 @@ void TCustomEdit::ReplaceRange(int32_t From, int32_t To, const std::string& S, b
   }
   if (Ins.empty() && From == To) return;
   if (!(Typing && FTypingRun)) SaveUndo();
+  const std::string Removed = GAccessibility ? FText.substr(size_t(From), size_t(To - From)) : std::string();
   FText.replace(size_t(From), size_t(To - From), Ins);
+  if (GAccessibility) GAccessibility->TextChanged(this, From, Removed, Ins);
   FAnchor = FCaret = From + int32_t(Ins.size());
   FTypingRun = Typing;
   FModified = true;
@@ -265,6 +269,7 @@ void TCustomEdit::CaretMoved() {
   // The caret shows at once after every move and edit; the blink starts over.
   FCaretOn = true;
   if (Focused()) SetTimer(this, kCaretTimerId, kCaretBlinkMs);
+  if (GAccessibility) GAccessibility->CaretMoved(this, FCaret);
   ScrollCaretIntoView();
   Invalidate();
 }

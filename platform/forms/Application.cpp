@@ -171,6 +171,7 @@ void TApplication::Idle() {
     if (std::find(AllForms().begin(), AllForms().end(), F) == AllForms().end()) continue;
     Protect([&] { F->PaintNow(); });
   }
+  if (OnIdle) Protect([&] { if (OnIdle) OnIdle(this); });
 }
 
 void TApplication::Release(TCustomForm* F) { FToRelease.push_back(std::make_unique<TObjectGuard>(F)); }

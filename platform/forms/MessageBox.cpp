@@ -53,6 +53,8 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   Box->SetBorderStyle(TFormBorderStyle::bsDialog);
   Box->SetPosition(poScreenCenter);
   Box->SetCaption(Caption);
+  Box->Accessible().Role = TAccessibleRole::Alert;
+  Box->Accessible().Description = Text;
   auto* L = new TMessageText(Box.get());
   L->SetName("Message");
   L->SetParent(Box.get());

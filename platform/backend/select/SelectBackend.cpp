@@ -55,16 +55,6 @@ class TModuleBackend final : public IBackend {
   std::unique_ptr<IModuleBackend> FB;
 };
 
-// The directory of the running program, with a trailing slash; empty when unknown.
-std::string ProgramDir() {
-  char Path[4096];
-  const ssize_t N = readlink("/proc/self/exe", Path, sizeof Path - 1);
-  if (N <= 0) return {};
-  const std::string_view P(Path, size_t(N));
-  const size_t Slash = P.rfind('/');
-  return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
-}
-
 // A backend that could not start found no usable display: say how to get one.
 [[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
   throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
@@ -95,6 +85,15 @@ std::unique_ptr<IBackend> LoadSdlBackend() {
 bool IsSet(const char* V) { return V && *V; }
 
 }  // namespace
+
+std::string ProgramDir() {
+  char Path[4096];
+  const ssize_t N = readlink("/proc/self/exe", Path, sizeof Path - 1);
+  if (N <= 0) return {};
+  const std::string_view P(Path, size_t(N));
+  const size_t Slash = P.rfind('/');
+  return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
+}
 
 bool HaveX11Backend() { return ZC_HAVE_XCB; }
 
