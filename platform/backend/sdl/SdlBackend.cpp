@@ -329,17 +329,9 @@ void TSdlBackend::ApplyCursor(TCursor Cursor) {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-void TSdlBackend::Push(TBackendEvent E) {
-  E.Time = SDL_GetTicks64();
-  FPending.push_back(E);
-}
+void TSdlBackend::Push(TBackendEvent E) { FPending.Push(E, SDL_GetTicks64()); }
 
-bool TSdlBackend::PopPending(TBackendEvent& E) {
-  if (FPending.empty()) return false;
-  E = FPending.front();
-  FPending.pop_front();
-  return true;
-}
+bool TSdlBackend::PopPending(TBackendEvent& E) { return FPending.Pop(E); }
 
 void TSdlBackend::Translate(const SDL_Event& Ev) {
   TBackendEvent E;
@@ -470,7 +462,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
 
 bool TSdlBackend::PollEvent(TBackendEvent& E) {
   SDL_Event Ev;
-  while (FPending.empty() && SDL_PollEvent(&Ev)) Translate(Ev);
+  while (FPending.Empty() && SDL_PollEvent(&Ev)) Translate(Ev);
   return PopPending(E);
 }
 

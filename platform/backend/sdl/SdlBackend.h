@@ -11,10 +11,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 
+#include "platform/backend/EventQueue.h"
 #include "platform/backend/sdl/SdlModule.h"
 
 struct SDL_Window;
@@ -84,7 +84,7 @@ class TSdlBackend : public IModuleBackend {
   bool PopPending(TBackendEvent& E);
 
   std::map<TWindowId, TWindow> FWindows;
-  std::deque<TBackendEvent> FPending;
+  TEventQueue FPending;
   std::map<int, SDL_Cursor*> FCursors;  // by SDL system cursor
   uint32_t FWakeEvent = 0;
   int32_t FScale = 1;                   // device pixels per logical pixel

@@ -18,7 +18,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,14 +28,10 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/EventQueue.h"
 #include "platform/backend/xcb/XcbPixels.h"
 #include "platform/backend/xcb/XcbSelection.h"
-
-struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
-struct xkb_compose_table;
-struct xkb_compose_state;
+#include "platform/backend/xkb/XkbKeyboard.h"
 
 class TXcbBackend : public IBackend {
  public:
@@ -98,6 +93,10 @@ class TXcbBackend : public IBackend {
 
   // Screen position of the client area of a window whose outer rectangle starts at Left/Top.
   TPoint ClientPosFor(bool Borderless, int32_t Left, int32_t Top) const;
+  // How long a peer may take to answer one step of a selection transfer, or the server a
+  // shared-memory present.
+  static constexpr int32_t kSelectionWaitMs = 2000;
+
   TWindow* Find(TWindowId W);
   TWindow* FindX(xcb_window_t X, TWindowId* Id = nullptr);
   void BuildXWindow(TWindow& W);
@@ -120,7 +119,6 @@ class TXcbBackend : public IBackend {
   void HandleError(const xcb_generic_error_t* E);
   void HandleKey(const xcb_key_press_event_t* Ev, bool Press);
   void LoadKeymap();
-  void LoadCompose();
   void TakeSignals();
   // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
   // nullptr when the time ran out. The caller frees the event. A wait for a clipboard transfer
@@ -163,7 +161,7 @@ class TXcbBackend : public IBackend {
   TWindowId FNextId = 1;
   TWindowId FFirstWindow = 0;     // gets the quit request (Ctrl+C, SIGTERM)
   TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
-  std::deque<TBackendEvent> FPending;
+  TEventQueue FPending;
   int FWakeFd = -1;
   volatile sig_atomic_t FTerminating = 0;  // set by WakeFromSignal
   uint8_t FButtons = 0;
@@ -173,15 +171,8 @@ class TXcbBackend : public IBackend {
 
   // Keyboard.
   uint8_t FXkbEvent = 0;          // first event code of the XKEYBOARD extension
-  xkb_context* FXkbContext = nullptr;
-  xkb_keymap* FKeymap = nullptr;
-  xkb_state* FKeyState = nullptr;
+  TXkbKeyboard FKeyboard;
   bool FKeymapStale = true;       // (re)loaded at the next key event
-  // Dead keys and the compose key: the locale's compose table (and the user's), read at the
-  // first such key, since parsing it costs more than the whole start-up.
-  xkb_compose_table* FComposeTable = nullptr;
-  xkb_compose_state* FCompose = nullptr;
-  bool FComposeTried = false;
 
   // Cursors, from the core cursor font; crNone is a blank one.
   uint32_t FCursorFont = 0;
