@@ -20,6 +20,7 @@ int RunMainForm(const char* Name, TMainForm*& Form) {
   Application->CreateForm(Form);
   StartAccessibilityWhenAsked(Name);
   Application->Run();
+  StopAccessibility();
   const int Status = CloseWindowSystem();
   Form = nullptr;
   return Status;

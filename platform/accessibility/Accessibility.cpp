@@ -463,3 +463,8 @@ void StartAccessibilityWhenAsked(const std::string& AppName) {
 }
 
 bool AccessibilityLoaded() { return GHost != nullptr; }
+
+void StopAccessibility() {
+  if (Application) Application->OnIdle = nullptr;
+  GHost.reset();
+}

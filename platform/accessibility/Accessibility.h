@@ -19,6 +19,9 @@ class TControl;
 void StartAccessibilityWhenAsked(const std::string& AppName);
 // Whether the bridge module is loaded and serving.
 bool AccessibilityLoaded();
+// Leaves the accessibility bus (before the window system closes: the bridge's thread wakes the
+// backend). The module stays mapped.
+void StopAccessibility();
 
 // The host over the application's forms. While it lives it is GAccessibility.
 class TAccessibilityHost final : public IA11yHost, public IAccessibilityEvents {
