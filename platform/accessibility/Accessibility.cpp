@@ -27,6 +27,13 @@ TAccessibleInfo InfoOf(TControl* C) {
   return I;
 }
 
+// C or a window it is on is being freed: its description is no longer to be trusted.
+bool Going(const TControl* C) {
+  for (; C; C = C->Parent())
+    if (C->ComponentState().Contains(csDestroying)) return true;
+  return false;
+}
+
 bool IsTextRole(TAccessibleRole R) { return R == TAccessibleRole::Entry || R == TAccessibleRole::Text; }
 
 // Outer rectangle of C on the screen, in logical pixels.
@@ -146,7 +153,7 @@ bool TAccessibilityHost::Describe(uint32_t Id, TA11yNode& N) {
     return true;
   }
   TControl* C = ControlOf(Id);
-  if (!C) return false;
+  if (!C || Going(C)) return false;
   const int32_t Item = ItemPart(Id);
   const TAccessibleInfo Info = InfoOf(C);
   if (Item >= int32_t(Info.Items.size())) return false;
@@ -325,11 +332,17 @@ void TAccessibilityHost::ControlDestroyed(TControl* C) {
   const uint32_t N = It->second;
   FControls.erase(N);
   FIds.erase(It);
+  // A window freed while shown leaves the application's children now.
+  if (FShownWindows.erase(N << kItemBits)) {
+    Emit(TA11yEventKind::ChildrenChanged, kA11yApp, 0, int32_t(N << kItemBits), "remove");
+    Emit(TA11yEventKind::WindowHidden, N << kItemBits);
+  }
   if (ControlPart(FFocus) == N) FFocus = kA11yNoNode;
   std::erase_if(FStates, [&](const auto& S) { return ControlPart(S.first) == N; });
 }
 
 void TAccessibilityHost::FocusChanged(TControl* C) {
+  if (Going(C)) return;
   const uint32_t Id = NodeOf(C);
   if (FFocus != kA11yNoNode && FFocus != Id) {
     const uint32_t Old = FFocus;
@@ -346,7 +359,7 @@ void TAccessibilityHost::FocusChanged(TControl* C) {
 }
 
 void TAccessibilityHost::TextChanged(TControl* C, int32_t Pos, const std::string& Removed, const std::string& Inserted) {
-  if (!C->Showing()) return;
+  if (!C->Showing() || Going(C)) return;
   const TAccessibleInfo Info = InfoOf(C);
   const uint32_t Id = NodeOf(C);
   if (IsTextRole(Info.Role)) {
@@ -365,16 +378,17 @@ void TAccessibilityHost::TextChanged(TControl* C, int32_t Pos, const std::string
 }
 
 void TAccessibilityHost::CaretMoved(TControl* C, int32_t Pos) {
-  if (C->Showing() && IsTextRole(InfoOf(C).Role)) Emit(TA11yEventKind::CaretMoved, NodeOf(C), Pos);
+  if (C->Showing() && !Going(C) && IsTextRole(InfoOf(C).Role)) Emit(TA11yEventKind::CaretMoved, NodeOf(C), Pos);
 }
 
 void TAccessibilityHost::NameChanged(TControl* C) {
-  if (!C->Showing()) return;
+  if (!C->Showing() || Going(C)) return;
   const TAccessibleInfo Info = InfoOf(C);
   if (Info.Role != TAccessibleRole::None) Emit(TA11yEventKind::NameChanged, NodeOf(C), 0, 0, Cp1252ToUtf8(Info.Name));
 }
 
 void TAccessibilityHost::StateChanged(TControl* C) {
+  if (Going(C)) return;
   const uint32_t Id = NodeOf(C);
   if (FStates.count(Id)) ReportStates(Id);
   const TAccessibleInfo Info = InfoOf(C);
@@ -390,16 +404,20 @@ void TAccessibilityHost::StateChanged(TControl* C) {
 }
 
 void TAccessibilityHost::WindowShown(TControl* Form, bool Shown) {
+  if (Going(Form)) return;
   const uint32_t Id = NodeOf(Form);
   const std::vector<uint32_t> Forms = Children(kA11yApp);
   const auto At = std::find(Forms.begin(), Forms.end(), Id);
   const int32_t Index = At == Forms.end() ? int32_t(Forms.size()) : int32_t(At - Forms.begin());
   Emit(TA11yEventKind::ChildrenChanged, kA11yApp, Index, int32_t(Id), Shown ? "add" : "remove");
+  if (Shown) FShownWindows.insert(Id);
+  else FShownWindows.erase(Id);
   Emit(Shown ? TA11yEventKind::WindowShown : TA11yEventKind::WindowHidden, Id, 0, 0, Cp1252ToUtf8(InfoOf(Form).Name));
   if (!Shown) FStates.erase(Id);
 }
 
 void TAccessibilityHost::WindowActivated(TControl* Form, bool Active) {
+  if (Going(Form)) return;
   const uint32_t Id = NodeOf(Form);
   Emit(Active ? TA11yEventKind::WindowActivated : TA11yEventKind::WindowDeactivated, Id, 0, 0,
        Cp1252ToUtf8(InfoOf(Form).Name));

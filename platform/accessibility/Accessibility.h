@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/accessibility/A11yBridge.h"
@@ -82,6 +83,7 @@ class TAccessibilityHost final : public IA11yHost, public IAccessibilityEvents {
   std::unordered_map<TControl*, uint32_t> FIds;
   std::unordered_map<uint32_t, TControl*> FControls;
   std::unordered_map<uint32_t, uint32_t> FStates;  // last reported
+  std::unordered_set<uint32_t> FShownWindows;
   uint32_t FNext = 1;
   uint32_t FFocus = kA11yNoNode;
   std::vector<TPendingAction> FPending;

@@ -226,6 +226,24 @@ TEST_F(AccessibilityTest, WindowsAnnounceThemselvesAndHiddenOnesStayQuiet) {
   Other->Hide();
   EXPECT_EQ(Of(TA11yEventKind::ChildrenChanged).back().Text, "remove");
   EXPECT_EQ(Host->Children(kA11yApp), std::vector<uint32_t>{Host->NodeOf(Form)});
+
+  // A window freed while shown, its focused edit with it: it leaves, and nothing is said of what
+  // is being freed.
+  auto* Third = new TForm(nullptr);
+  Third->SetBounds(50, 50, 200, 100);
+  auto* E = new TEdit(Third);
+  E->SetParent(Third);
+  Third->Show();
+  E->SetFocus();
+  H->RunUntilIdle();
+  const uint32_t T = Host->NodeOf(Third), EditNode = Host->NodeOf(E);
+  Events.clear();
+  delete Third;
+  EXPECT_EQ(Events, (std::vector<TRecorded>{{TA11yEventKind::ChildrenChanged, kA11yApp, 0, int32_t(T), "remove"},
+                                            {TA11yEventKind::WindowHidden, T, 0, 0, ""}}));
+  TA11yNode N;
+  EXPECT_FALSE(Host->Describe(T, N));
+  EXPECT_FALSE(Host->Describe(EditNode, N));
 }
 
 }  // namespace
