@@ -3,8 +3,8 @@
 # Xvfb and a private session bus (dbus-run-session) with the accessibility bus launcher.
 #   tree:  the accessibility status on; a11y_check.py reads the tree with pyatspi, types, opens
 #          the context menu from the keyboard and runs the calculator through accessible actions.
-#   nobus: without a session bus or AT_SPI_BUS, and then with a session bus whose accessibility
-#          status is off, the program maps neither the bridge module nor libdbus (on SDL, whose
+#   nobus: without a session bus or AT_SPI_BUS, with a session bus and no accessibility bus (which
+#          the program must not start), and with one whose accessibility status is off, the program maps neither the bridge module nor libdbus (on SDL, whose
 #          own D-Bus services may load libdbus, the bridge module).
 # Xvfb missing is a skip (77), as in the other real-window tests; a missing accessibility tool
 # fails.
@@ -47,6 +47,22 @@ if [ -z "${A11Y_TEST_BUS:-}" ]; then
   exit 1
 fi
 
+bus_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.a11y.Bus 2>/dev/null | grep -q true
+}
+if [ "$scenario" = nobus ]; then
+  # A session bus without the accessibility bus: the question must not start its launcher
+  # (D-Bus would activate it on demand).
+  start_app "$program" "$out/plain"
+  main=$(find_window ZelCalcDemo) || { fail "the main window did not appear"; cat "$out/plain.err" >&2; exit 1; }
+  app_sync "$main" || fail "the program did not answer"
+  check_eq "session bus, no accessibility bus: nothing of the bridge mapped" 0 \
+    "$(grep -c "${unwanted[@]}" "/proc/$app_pid/maps")"
+  check_true "the question did not start the accessibility bus" eval '! bus_up'
+  kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
+fi
+
 launcher_pid=
 stop_bus() {
   stop_all
@@ -58,10 +74,6 @@ on=1
 [ "$scenario" = nobus ] && on=0
 "$launcher" --launch-immediately --a11y=$on --screen-reader=$on >"$out/launcher.log" 2>&1 &
 launcher_pid=$!
-bus_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.a11y.Bus 2>/dev/null | grep -q true
-}
 for _ in $(seq 100); do bus_up && break; sleep 0.05; done
 bus_up || { fail "the accessibility bus launcher did not start"; cat "$out/launcher.log" >&2; exit 1; }
 
