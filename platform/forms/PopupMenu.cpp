@@ -2,6 +2,7 @@
 #include "platform/forms/Forms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,16 @@
 #include "platform/forms/FormList.h"
 
 namespace {
+
+// The letter after a caption's single '&', upper-cased; 0 when there is none.
+char AcceleratorOf(const std::string& Caption) {
+  for (size_t I = 0; I + 1 < Caption.size(); ++I) {
+    if (Caption[I] != '&') continue;
+    if (Caption[I + 1] != '&') return char(std::toupper(uint8_t(Caption[I + 1])));
+    ++I;
+  }
+  return 0;
+}
 
 class TPopupMenuForm : public TForm {
  public:
@@ -106,6 +117,19 @@ class TPopupMenuForm : public TForm {
       SetModalResult(mrCancel);
     }
     TForm::KeyDown(Key, Shift);
+  }
+  // An item's underlined letter chooses it (taken as a character, so that none is left over
+  // for the control under the menu).
+  void KeyPress(char& Key) override {
+    const char Letter = char(std::toupper(uint8_t(Key)));
+    for (size_t I = 0; Letter && I < FItems.size(); ++I)
+      if (FItems[I].Enabled && AcceleratorOf(FItems[I].Caption) == Letter) {
+        Chosen = int32_t(I);
+        SetModalResult(mrOk);
+        Key = 0;
+        break;
+      }
+    TForm::KeyPress(Key);
   }
 
  private:

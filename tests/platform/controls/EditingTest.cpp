@@ -351,6 +351,27 @@ TEST_F(EditsTest, MenuKeyAndShiftF10OpenTheContextMenuAtTheCaret) {
   SetPopupMenuHandler(RunPopupMenu);
 }
 
+// An item's underlined letter chooses it; the letter of a disabled item, or one no item has,
+// leaves the menu open.
+TEST_F(EditsTest, ContextMenuItemsAreChosenByTheirLetters) {
+  TMemo* M = Add(10, 10, 200, 80);
+  ShowAndFocus(M);
+  M->SetText("ab");
+  M->SetSelStart(1);
+  H->Click(M, mbRight, {20, 10});
+  H->Key('U', {}, 'u');  // Undo: nothing to undo, disabled
+  H->Key('Q', {}, 'q');  // no item
+  H->Key('A', {}, 'a');  // Select &All; typed into the memo instead if the menu had closed
+  H->RunUntilIdle();
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_EQ(M->Text(), "ab");
+  EXPECT_EQ(M->SelLength(), 2);
+  H->Click(M, mbRight, {20, 10});
+  H->Key('C', {}, 'c');  // &Copy
+  H->RunUntilIdle();
+  EXPECT_EQ(H->ClipboardText(), "ab");
+}
+
 // A clipboard that could not be read never replaces the selection with nothing: the text and
 // the selection stay and the bell rings, by every way of pasting. An empty one pastes nothing.
 TEST_F(EditsTest, UnreadableOrEmptyClipboardLeavesTheSelection) {
