@@ -436,8 +436,9 @@ struct TMaskToken {
   explicit TMaskToken(TKind K) : Kind(K) {}
 };
 
-// One section applied to a magnitude.
-std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, char Thousands) {
+// One section applied to a magnitude; nothing when the section leaves the value to the general
+// format (more than 18 integer digits without scientific notation).
+std::optional<std::string> ModelSection(std::string_view Sec, long double Magnitude, char Sep, char Thousands) {
   std::vector<TMaskToken> Tokens;
   Tokens.reserve(Sec.size());
   bool Point = false, Sci = false, Group = false;
@@ -453,8 +454,15 @@ std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, 
       const size_t Close = std::min(Sec.find(c, i + 1), Sec.size());
       Lit(Sec.substr(i + 1, Close - i - 1));
       i = Close;
+    } else if (c == '.') {
+      // The decimal point is the first '.' of the mantissa; the others are not written.
+      if (!Point && !Sci) {
+        Point = true;
+        Tokens.emplace_back(TMaskToken::Point);
+      }
     } else if (Sci) {
-      Lit(Sec.substr(i, 1));
+      // The number ends with its exponent: later placeholders and ',' write nothing.
+      if (c != '0' && c != '#' && c != ',') Lit(Sec.substr(i, 1));
     } else if (c == '0' || c == '#') {
       if (Point) {
         ++NFrac;
@@ -465,9 +473,6 @@ std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, 
         ++NInt;
         Tokens.emplace_back(TMaskToken::IntDigit);
       }
-    } else if (c == '.' && !Point) {
-      Point = true;
-      Tokens.emplace_back(TMaskToken::Point);
     } else if (c == ',') {
       Group = true;
     } else if ((c == 'E' || c == 'e') && i + 1 < Sec.size() && (Sec[i + 1] == '+' || Sec[i + 1] == '-')) {
@@ -475,7 +480,8 @@ std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, 
       TMaskToken K(TMaskToken::Exponent);
       K.Char = c;
       K.Plus = Sec[i + 1] == '+';
-      for (++i; i + 1 < Sec.size() && Sec[i + 1] == '0'; ++i) ++K.MinDigits;
+      // The run of '0's counts up to four exponent digits.
+      for (++i; i + 1 < Sec.size() && Sec[i + 1] == '0' && K.MinDigits < 4; ++i) ++K.MinDigits;
       Tokens.push_back(K);
     } else {
       Lit(Sec.substr(i, 1));
@@ -486,6 +492,7 @@ std::string ModelSection(std::string_view Sec, long double Magnitude, char Sep, 
   std::string Dg;
   int X = 0;
   if (Magnitude != 0) Rounded(Magnitude, 18, Dg, X);
+  if (!Sci && X > 18) return std::nullopt;
   // Keeps Keep significant digits, halves away from zero.
   const auto Round = [&Dg, &X](long Keep) {
     if (Keep >= long(Dg.size())) return;
@@ -596,7 +603,9 @@ std::string ModelFormatFloat(const std::string& Mask, long double Value, char Se
   else if (Value < 0)
     Minus = true;
   if (Chosen.empty()) return ModelFloatToStr(Value, Sep);
-  return (Minus ? "-" : "") + ModelSection(Chosen, std::fabs(Value), Sep, Thousands);
+  const std::optional<std::string> Text = ModelSection(Chosen, std::fabs(Value), Sep, Thousands);
+  if (!Text) return ModelFloatToStr(Value, Sep);
+  return (Minus ? "-" : "") + *Text;
 }
 
 bool SameExtended(long double A, long double B) {

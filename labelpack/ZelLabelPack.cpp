@@ -380,13 +380,24 @@ void TZelBtnLabel::Click() {
     if (!Guard.Alive()) return;
   }
   if (FRebout && FLit) {
-    // The sunken button is on screen for the whole pause; the raise is a plain store.
+    // The sunken button is on screen for the pause; the user's next key or press ends it early,
+    // and is handled after this click. The raise is a plain store.
     PaintButton();
-    Sleep(300);
+    SleepUnlessInput(300);
+    if (!Guard.Alive()) return;
     FLit = false;
     PaintButton();
   }
   TZelCustomLabel::Click();
+}
+
+void TZelBtnLabel::WndProc(TMessage& Message) {
+  TObjectGuard Guard(this);
+  TZelCustomLabel::WndProc(Message);
+  // Every press counts: the second press of a double click fires OnDblClick and, released over
+  // the label, clicks as the first did.
+  if (Message.Msg == WM_LBUTTONDBLCLK && Guard.Alive() && FControlStyle.Contains(csClickEvents))
+    FControlState.Include(csClicked);
 }
 
 void TZelBtnLabel::StateChanged() {

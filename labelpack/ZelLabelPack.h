@@ -131,9 +131,11 @@ class TZelBtnLabel : public TZelCustomLabel {
   void PaintCaption() override;
   // Draws the button at once, sunken while Lit.
   virtual void PaintButton();
-  // Toggles Lit (ChangeStateOnClick), shows the sunken button for 300 ms and raises it again
-  // (Rebout), then fires OnClick.
+  // Toggles Lit (ChangeStateOnClick), shows the sunken button for 300 ms, or until the user's
+  // next key or press, and raises it again (Rebout), then fires OnClick.
   void Click() override;
+  // The second press of a double click fires OnDblClick and then clicks on its release as well.
+  void WndProc(TMessage& Message) override;
 
   TColor BtnFontColor() const { return FBtnFontColor; }
   void SetBtnFontColor(TColor V);

@@ -149,6 +149,12 @@ class IBackend {
   // it must be async-signal-safe: no locks, no allocation, nothing but flags, write() and the like.
   virtual void WakeFromSignal(int Signal) noexcept = 0;
 
+  // A wait that the user's input may cut short (a key shown pressed for a moment): the program
+  // calls BeginPause once, then WaitEventInPause until the time is out or input came. A real
+  // backend waits as WaitEvent does; a scripted one decides which of its steps come meanwhile.
+  virtual void BeginPause(uint32_t Ms) { (void)Ms; }
+  virtual bool WaitEventInPause(TBackendEvent& E, int32_t TimeoutMs) { return WaitEvent(E, TimeoutMs); }
+
   // Time and sound.
   virtual uint64_t TickCount() = 0;  // ms
   virtual void Sleep(uint32_t Ms) = 0;

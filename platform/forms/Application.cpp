@@ -128,10 +128,17 @@ void TApplication::Protect(const std::function<void()>& Fn) {
   }
 }
 
+bool TApplication::NextEvent(TBackendEvent& E) {
+  if (FDeferred.empty()) return Backend().PollEvent(E);
+  E = FDeferred.front();
+  FDeferred.pop_front();
+  return true;
+}
+
 void TApplication::HandleMessage() {
   Protect(ProcessTimers);
   TBackendEvent E;
-  if (Backend().PollEvent(E)) {
+  if (NextEvent(E)) {
     HandleEvent(E);
     CheckTerminationSignal();
     return;
@@ -147,7 +154,7 @@ void TApplication::HandleMessage() {
 
 void TApplication::ProcessMessages() {
   TBackendEvent E;
-  while (Backend().PollEvent(E)) HandleEvent(E);
+  while (NextEvent(E)) HandleEvent(E);
   Protect(ProcessTimers);
   Idle();
 }
@@ -166,6 +173,10 @@ void TApplication::Idle() {
       G.reset();
       delete C;
     }
+  PaintForms();
+}
+
+void TApplication::PaintForms() {
   std::vector<TCustomForm*> Forms = AllForms();
   for (TCustomForm* F : Forms) {
     if (std::find(AllForms().begin(), AllForms().end(), F) == AllForms().end()) continue;
@@ -239,6 +250,7 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void TApplication::Reset() {
   FModalStack.clear();
   FToRelease.clear();
+  FDeferred.clear();
   FLastClickGuard.reset();
   FKeyMadeControlChar = false;
   FPressGuard.reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -215,6 +216,12 @@ class TApplication : public TComponent, public IBackendClient {
   void Reset() override;
   // What the loop does when the queue is empty: frees released forms, paints what is invalid.
   void Idle();
+  // Waits up to Ms with what was drawn on screen, answering meanwhile what needs no input
+  // (exposures, the window system, timers, painting). The user's next input (a key, a button
+  // press, a close request) ends the wait at once; that input and whatever came before it (moves,
+  // releases) are kept, in order, for the loop to handle after the caller. True when input or a
+  // termination ended the wait.
+  bool WaitUnlessInput(uint32_t Ms);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -251,6 +258,11 @@ class TApplication : public TComponent, public IBackendClient {
   // The last key-down made a control character: text input for that key is not typed.
   bool FKeyMadeControlChar = false;
   std::vector<std::unique_ptr<TObjectGuard>> FToRelease;
+  // Input that came during WaitUnlessInput: handled before the backend's next event.
+  std::deque<TBackendEvent> FDeferred;
+  bool NextEvent(TBackendEvent& E);
+  // Paints what is invalid in every form.
+  void PaintForms();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -276,3 +288,6 @@ extern TScreen* Screen;
 void MessageBeep(uint32_t Type);
 // Presents what was drawn, then blocks the thread for Ms (recorded, not waited, when headless).
 void Sleep(uint32_t Ms);
+// Presents what was drawn, then waits up to Ms unless the user's input comes first
+// (TApplication::WaitUnlessInput): the program goes on answering meanwhile. True when input came.
+bool SleepUnlessInput(uint32_t Ms);

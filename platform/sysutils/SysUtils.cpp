@@ -327,6 +327,8 @@ TSections SplitSections(std::string_view Format) {
   return sections;
 }
 
+constexpr long long MaxExponentDigits = 4;
+
 struct TToken {
   enum TKind { tkDigit, tkPoint, tkExponent, tkLiteral } Kind;
   char Char = 0;             // tkDigit: '0' or '#'; tkExponent: 'E' or 'e'
@@ -355,7 +357,14 @@ TSectionLayout ParseSection(std::string_view Section) {
       const size_t end = close == std::string_view::npos ? Section.size() : close;
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i + 1, end - i - 1)});
       i = end;
+    } else if (c == '.') {
+      // Only the first '.' before the exponent is the decimal point; every other one is dropped.
+      if (l.Point || l.Scientific) continue;
+      l.Point = true;
+      tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
     } else if (l.Scientific) {
+      // After the exponent the number is complete: placeholders and ',' have nothing to write.
+      if (c == '0' || c == '#' || c == ',') continue;
       tokens.push_back({TToken::tkLiteral, 0, false, false, 0, Section.substr(i, 1)});
     } else if (c == '0' || c == '#') {
       if (l.Point) {
@@ -366,9 +375,6 @@ TSectionLayout ParseSection(std::string_view Section) {
         ++l.IntCount;
       }
       tokens.push_back({TToken::tkDigit, c, l.Point, false, 0, {}});
-    } else if (c == '.' && !l.Point) {
-      l.Point = true;
-      tokens.push_back({TToken::tkPoint, 0, false, false, 0, {}});
     } else if (c == ',') {
       l.Thousands = true;
     } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
@@ -376,7 +382,8 @@ TSectionLayout ParseSection(std::string_view Section) {
       l.Scientific = true;
       TToken t{TToken::tkExponent, c, false, Section[i + 1] == '+', 0, {}};
       i += 1;
-      while (i + 1 < Section.size() && Section[i + 1] == '0') {
+      // Up to four '0's give the exponent's least number of digits.
+      while (i + 1 < Section.size() && Section[i + 1] == '0' && t.MinDigits < MaxExponentDigits) {
         ++t.MinDigits;
         ++i;
       }
@@ -428,15 +435,19 @@ TDecimal ShownDigits(const TSectionLayout& l, long double Magnitude) {
   return d;
 }
 
-// Formats a non-negative value through one non-empty section.
-std::string FormatSection(std::string_view Section, long double Magnitude) {
-  const TSectionLayout& l = SectionLayout(Section);
+// A fixed-point section does not write a value with more integer digits than are significant:
+// such a value is written in the general format instead.
+bool BeyondFixedPoint(const TSectionLayout& l, const TDecimal& d) {
+  return !l.Scientific && d.Exponent > MaxShownDigits;
+}
+
+// Formats the shown digits d of a non-negative value through one non-empty section.
+std::string FormatSection(std::string_view Section, const TSectionLayout& l, const TDecimal& d) {
   const std::vector<TToken>& tokens = l.Tokens;
   const long long intCount = l.IntCount, fracCount = l.FracCount, lastFracZero = l.LastFracZero;
   const bool thousands = l.Thousands, scientific = l.Scientific;
 
   const long long minInt = l.MinInt;
-  const TDecimal d = ShownDigits(l, Magnitude);
   long long pointPos;  // digits before the decimal point within d.Digits
   long long exponent = 0;
   if (scientific) {
@@ -540,7 +551,10 @@ std::string FormatFloatOf(const std::string& Format, long double Value) {
   bool minus = false;
   const std::string_view section = ChooseSection(sections, Value, minus);
   if (section.empty()) return FloatToStr(Value);
-  std::string s = FormatSection(section, std::fabs(Value));
+  const TSectionLayout& l = SectionLayout(section);
+  const TDecimal d = ShownDigits(l, std::fabs(Value));
+  if (BeyondFixedPoint(l, d)) return FloatToStr(Value);
+  std::string s = FormatSection(section, l, d);
   return minus ? "-" + s : s;
 }
 
@@ -581,16 +595,19 @@ long double RoundToFormat(const std::string& Format, long double Value) {
   const std::string_view section = ChooseSection(sections, Value, minus);
   static const TSectionLayout none;
   const TSectionLayout& l = section.empty() ? none : SectionLayout(section);
-  if (!section.empty()) {
-    if (l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
-  }
-  // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section.
+  // The digits shown of a magnitude: the section's, or FloatToStr's 15 for an empty section and
+  // for a value too large for a fixed-point one.
   const auto shown = [&](long double Magnitude) {
-    if (!section.empty()) return ShownDigits(l, Magnitude);
+    if (!section.empty()) {
+      const TDecimal d = ShownDigits(l, Magnitude);
+      if (!BeyondFixedPoint(l, d)) return d;
+    }
     TDecimal d = ExactDigits(Magnitude, 15);
     RoundDigits(d, 15);
     return d;
   };
+  const bool general = section.empty() || BeyondFixedPoint(l, ShownDigits(l, std::fabs(Value)));
+  if (!general && l.IntCount + l.FracCount == 0 && (l.Scientific || !l.Point)) return Value;  // no digits
   const TDecimal d = shown(std::fabs(Value));
   const long double rounded = DecimalValue(d);
   if (!std::isfinite(rounded)) return Value;  // beyond the range: no number shows those digits

@@ -84,21 +84,24 @@ std::string FloatToStr(long double Value);
 // written without a minus of its own; zero). A missing or empty negative or zero section falls
 // back to the first, and a negative value formatted by the first section gets a leading '-'. In a
 // section: '0' digit placeholder (always written), '#' digit placeholder (written when
-// significant), '.' the decimal point (written as DecimalSeparator, only when a fractional digit
-// follows), ',' anywhere asks for thousands separators (ThousandSeparator) in the integer part,
-// 'E+', 'E-', 'e+', 'e-' followed by '0's scientific notation (the '+' forms always write the
-// exponent's sign), text between "..." or '...' and every other character written as it stands.
-// Values round half away from zero at the last shown digit, after a first rounding to 18
-// significant digits (at most 18 significant digits are shown; further places are zeros). Only
-// an exact zero (either sign) picks the zero section; a negative value that rounds to zero keeps
-// the negative section. An empty mask, or an empty section chosen for the value, gives
-// FloatToStr(Value); so do infinities and NaN.
+// significant), the first '.' the decimal point (written as DecimalSeparator, only when a
+// fractional digit follows; any later '.' is dropped), ',' anywhere asks for thousands separators
+// (ThousandSeparator) in the integer part, 'E+', 'E-', 'e+', 'e-' followed by up to four '0's
+// scientific notation with at least that many exponent digits (the '+' forms always write the
+// exponent's sign; after the exponent '0', '#', '.' and ',' write nothing), text between "..." or
+// '...' and every other character written as it stands. Values round half away from zero at the last shown digit, after
+// a first rounding to 18 significant digits (at most 18 significant digits are shown; further
+// fractional places are zeros). Only an exact zero (either sign) picks the zero section; a
+// negative value that rounds to zero keeps the negative section. An empty mask, or an empty
+// section chosen for the value, gives FloatToStr(Value); so does a value with more than 18
+// integer digits under a section without scientific notation, and so do infinities and NaN.
 std::string FormatFloat(const std::string& Format, long double Value);
 
 // The number FormatFloat(Format, Value) shows: Value rounded to the digits its section writes
-// (FloatToStr's 15 significant digits for an empty one), keeping Value's sign, so a negative value
-// that rounds to zero gives -0. Value itself when that section writes no digit of it (no
-// placeholder, and no decimal point outside scientific notation), for infinities and NaN, and
+// (FloatToStr's 15 significant digits where FormatFloat writes the general format), keeping
+// Value's sign, so a negative value that rounds to zero gives -0. Value itself when that section
+// writes no digit of it (no placeholder, and no decimal point outside scientific notation), for
+// infinities and NaN, and
 // where no extended value shows those digits (beyond the range; denormals too coarse to hold
 // them). Rounding the result again gives the result.
 long double RoundToFormat(const std::string& Format, long double Value);

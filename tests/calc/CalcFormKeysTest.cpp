@@ -151,7 +151,7 @@ TEST_F(CalcFormTest, HomeAndDeleteClearWhateverModifierIsHeld) {
     }
 }
 
-TEST_F(CalcFormTest, AMouseClickPressesAKeyOnceAndADoubleClickActsOnce) {
+TEST_F(CalcFormTest, AMouseClickPressesAKeyOnceAndADoubleClickActsTwice) {
   Form->Show();
   H->Click(Form->L7);
   H->RunUntilIdle();
@@ -159,7 +159,7 @@ TEST_F(CalcFormTest, AMouseClickPressesAKeyOnceAndADoubleClickActsOnce) {
   ASSERT_EQ(H->Sleeps().size(), 1u);
   EXPECT_EQ(H->Sleeps()[0].Ms, 300u);
 
-  // Second press within the double-click time: a double click, which no key handles.
+  // Second press within the double-click time: a double click, whose press counts as well.
   H->PostAdvance(1000);
   H->MouseDown(Form->L8);
   H->MouseUp(Form->L8);
@@ -167,12 +167,12 @@ TEST_F(CalcFormTest, AMouseClickPressesAKeyOnceAndADoubleClickActsOnce) {
   H->MouseDown(Form->L8);
   H->MouseUp(Form->L8);
   H->RunUntilIdle();
-  EXPECT_EQ(Main(), "78");
-  EXPECT_EQ(H->Sleeps().size(), 2u);
+  EXPECT_EQ(Main(), "788");
+  EXPECT_EQ(H->Sleeps().size(), 3u);
 
-  // Once the double-click time has passed, the next click counts again.
+  // Once the double-click time has passed, the next click counts as it always did.
   H->PostAdvance(1000);
   H->Click(Form->L8);
   H->RunUntilIdle();
-  EXPECT_EQ(Main(), "788");
+  EXPECT_EQ(Main(), "7888");
 }

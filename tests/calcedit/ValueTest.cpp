@@ -198,7 +198,11 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
       {"'unterminated 0", '.', ',', 7.5L, "unterminated 0", 7.5L},
       {"\"", '.', ',', 7.5L, "", 7.5L},   // an empty display the typed rule would read as 0
       {"E+", '.', ',', 12345, "E+5", 12345},  // an exponent without a mantissa
-      {"0.0.0", '.', ',', 1.25L, "1.2.5", 1.25L},
+      {"0.0.0", '.', ',', 1.25L, "1.25", 1.25L},  // a second '.' is not written
+      // More than 18 integer digits: the general format, and the value it shows.
+      {"0.00;(0.00)", '.', ',', 1e20L, "1E20", 1e20L},
+      {"0.00;(0.00)", '.', ',', -123456789012345678901234.0L, "-1.23456789012346E23",
+       -123456789012346000000000.0L},
       {"", '.', ',', 1.0L / 3, "0.333333333333333", 0.333333333333333L},
       {";;", '.', ',', -2.5L, "-2.5", -2.5L},
       // The edges of the range: no extended value shows 1.19E+4932, so the value stays.
@@ -206,7 +210,7 @@ TEST_F(EditTest, WrittenValueSurvivesItsOwnDisplay) {
       {"0.00E+00", '.', ',', -Max, "-1.19E+4932", -Max},
       {"0.00E+00", '.', ',', Tiny, "3.65E-4951", Tiny},
       {"0.00", '.', ',', Tiny, "0.00", 0},
-      {"0.0E+0000000000000000000000", '.', ',', 12345, "1.2E+0000000000000000000004", 12000},
+      {"0.0E+0000000000000000000000", '.', ',', 12345, "1.2E+0004", 12000},
       {"0.00", '.', ',', Inf, "INF", Inf},
   };
   for (const TCase& C : Cases) {

@@ -520,40 +520,71 @@ TEST_F(BtnLabel, ClickCombinations) {
   }
 }
 
-// A real mouse click, and a double click: its second press fires OnDblClick only.
+// A real mouse click, and a double click: every press counts, and the second press of a double
+// click also fires OnDblClick, before its own click.
 TEST_F(BtnLabel, MouseClickAndDoubleClick) {
   TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
   B->SetRebout(true);
-  int Clicks = 0, Doubles = 0, Changes = 0;
-  B->OnClick = [&](TObject*) { ++Clicks; };
-  B->OnDblClick = [&](TObject*) { ++Doubles; };
-  B->OnChangeState = [&](TObject*) { ++Changes; };
+  std::vector<std::string> Events;
+  B->OnClick = [&](TObject*) { Events.push_back("click"); };
+  B->OnDblClick = [&](TObject*) { Events.push_back("double"); };
+  B->OnChangeState = [&](TObject*) { Events.push_back(B->Lit() ? "lit" : "raised"); };
   Settle();
   H->Click(B);
   H->RunUntilIdle();
-  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click"}));
   EXPECT_EQ(H->Sleeps().size(), 1u);
   EXPECT_FALSE(B->Lit());
 
-  H->PostAdvance(1000);
-  H->Click(B);
-  H->Click(B);
-  H->RunUntilIdle();
-  EXPECT_EQ(Clicks, 2);
-  EXPECT_EQ(Doubles, 1);
-  EXPECT_EQ(Changes, 2);
-  EXPECT_EQ(H->Sleeps().size(), 2u);
-  EXPECT_FALSE(B->Lit());
+  // The second press after the first click's pause, and during it.
+  for (bool DuringThePause : {false, true}) {
+    SCOPED_TRACE(DuringThePause ? "second press during the pause" : "second press after it");
+    Events.clear();
+    const size_t Sleeps = H->Sleeps().size();
+    H->PostAdvance(1000);
+    H->Click(B);
+    if (DuringThePause) H->DuringPause(100);
+    H->Click(B);
+    H->RunUntilIdle();
+    EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double", "lit", "click"}));
+    EXPECT_EQ(H->Sleeps().size() - Sleeps, 2u);
+    EXPECT_FALSE(B->Lit());
+  }
 
-  // Without the rebound the toggle shows: the double click's second press does not toggle back.
+  // Without the rebound each press toggles: a double click leaves Lit as it was.
   B->SetRebout(false);
+  Events.clear();
   H->PostAdvance(1000);
   H->Click(B);
   H->Click(B);
   H->RunUntilIdle();
-  EXPECT_TRUE(B->Lit());
-  EXPECT_EQ(Clicks, 3);
-  EXPECT_EQ(Doubles, 2);
+  EXPECT_FALSE(B->Lit());
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double", "raised", "click"}));
+
+  // Released off the label, the second press clicks nothing (it still was a double click).
+  Events.clear();
+  H->PostAdvance(1000);
+  H->Click(B);
+  H->MouseDown(B);
+  H->MouseUp(B, mbLeft, {B->Width() + 10, 5});
+  H->RunUntilIdle();
+  EXPECT_EQ(Events, (std::vector<std::string>{"lit", "click", "double"}));
+}
+
+// The program goes on during a key's pause, so the label may be freed meanwhile (here by a step
+// of the script): the click ends there, without raising the key or firing OnClick.
+TEST_F(BtnLabel, ALabelFreedDuringItsPauseEndsTheClick) {
+  TZelBtnLabel* B = MakeKey(10, 10, 30, 20, bsRectangle);
+  B->SetRebout(true);
+  bool Clicked = false;
+  B->OnClick = [&](TObject*) { Clicked = true; };
+  Settle();
+  H->Click(B);
+  H->DuringPause(50);
+  H->Call([&] { delete B; });
+  H->RunUntilIdle();
+  EXPECT_FALSE(Clicked);
+  EXPECT_EQ(H->Sleeps().size(), 1u);
 }
 
 // Redraws outside painting come back to exactly the pixels they left: anti-aliased text drawn

@@ -130,7 +130,9 @@ screenshot() { import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
 # Makes sure the program owning window $1 has handled all the input sent to it so far and has
 # put on screen what that input changed: round trips of the window manager's ping through its
 # event loop (wm_ping.py), each answer waited for up to 30 s so that a hung program fails.
-# Timers the input started (a calculator key's rebound) are not covered: wait for what they show.
+# Timers the input started (a calculator key's rebound) are not covered: during a key's pause the
+# program answers pings while the input that came meanwhile waits for the key; wait for what they
+# show.
 app_sync() { python3 -S "$x11_support_dir/wm_ping.py" "$1"; }
 # Saves the screen region W H X Y to PNG $1 once two shots in a row are alike, so that a picture
 # still being drawn is never taken (up to $6 seconds, default 10; fails after that, with the last

@@ -142,6 +142,19 @@ void THeadless::PostAdvance(uint32_t Ms) {
   }});
 }
 
+void THeadless::DuringPause(uint32_t Ms) {
+  TStep S;
+  S.PauseMark = true;
+  S.Make = [this, Ms](TBackendEvent& E) {
+    if (!FPause.Waiting) throw EHeadlessStarved("a step scripted to come during a pause came when none was waiting");
+    FPause.Open = true;
+    FClock = std::max(FClock, FPause.Start + Ms);
+    E.Type = TBackendEventType::Wake;
+    return true;
+  };
+  FQueue.push_back(std::move(S));
+}
+
 void THeadless::PostClose(std::function<TWindowId()> Window) {
   FQueue.push_back({[Window = std::move(Window)](TBackendEvent& E) {
     E.Type = TBackendEventType::Close;
@@ -167,6 +180,12 @@ void THeadless::RunUntilIdle() {
 // ---------------------------------------------------------------------------------------------
 // Events.
 bool THeadless::PollEvent(TBackendEvent& E) {
+  // The program takes events as usual again: any pause is over.
+  FPause = TPause{};
+  return NextStep(E);
+}
+
+bool THeadless::NextStep(TBackendEvent& E) {
   while (!FQueue.empty()) {
     TStep S = std::move(FQueue.front());
     FQueue.pop_front();
@@ -182,6 +201,24 @@ bool THeadless::PollEvent(TBackendEvent& E) {
 bool THeadless::WaitEvent(TBackendEvent& E, int32_t) {
   if (PollEvent(E)) return true;
   throw EHeadlessStarved("the headless script ran out while a loop waits for input");
+}
+
+void THeadless::BeginPause(uint32_t Ms) {
+  // Recorded as a sleep (a subclass sees it as one); the pause itself then lasts until its end or
+  // until input ends it.
+  const uint64_t Start = FClock;
+  Sleep(Ms);
+  FClock = Start;
+  FPause = TPause{true, false, Start, Start + Ms};
+}
+
+// During a pause the script's next steps come only after a DuringPause step; otherwise the pause
+// takes its time (up to the loop's timeout) with nothing arriving.
+bool THeadless::WaitEventInPause(TBackendEvent& E, int32_t TimeoutMs) {
+  if (!FPause.Open && !FQueue.empty() && FQueue.front().PauseMark) return NextStep(E);
+  if (FPause.Open && NextStep(E)) return true;
+  FClock += uint64_t(std::max(TimeoutMs, 0));
+  return false;
 }
 
 void THeadless::Sleep(uint32_t Ms) {

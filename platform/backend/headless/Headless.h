@@ -21,6 +21,11 @@
 // its length and a picture of the screen at the moment it began, and returns at once. So two
 // Clicks on one spot make a double click; put PostAdvance(1000) between them for two clicks.
 // Timers (WM_TIMER) fire when the loop sees the clock past their time.
+// Pauses that input may cut short (a key shown pressed) are recorded as sleeps too; by default
+// the script waits until such a pause is over. What follows DuringPause(Ms) comes Ms into the
+// pause running when that step is reached, so it may end the pause:
+//   H.KeyDown('1'); H.Char('1');               // '1' shows pressed and pauses
+//   H.DuringPause(40); H.KeyUp('1'); H.Key('2');  // '2' cuts the pause short at 40 ms
 #pragma once
 
 #include <cstdint>
@@ -90,6 +95,10 @@ class THeadless : public IBackend {
   void Type(const std::string& Text);
   void Call(std::function<void()> Fn);
   void PostAdvance(uint32_t Ms);
+  // The steps after this one come Ms after the start of the pause that is waiting when it is
+  // reached (the clock moves there), until the pause ends. Reached with no pause waiting, it stops
+  // the script with EHeadlessStarved: the test expected a pause that did not happen.
+  void DuringPause(uint32_t Ms);
   // A close request from the window Window() names when the step is consumed (0: dropped).
   void PostClose(std::function<TWindowId()> Window);
   // The same for a form: its window comes from ScriptWindow(F) (test support).
@@ -158,6 +167,8 @@ class THeadless : public IBackend {
   void WakeFromSignal(int) noexcept override {}
   uint64_t TickCount() override { return FClock; }
   void Sleep(uint32_t Ms) override;
+  void BeginPause(uint32_t Ms) override;
+  bool WaitEventInPause(TBackendEvent& E, int32_t TimeoutMs) override;
   void Beep(uint32_t Type) override { FBeeps.push_back(Type); }
   TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
   int32_t DeviceScale() override { return FScale; }
@@ -176,7 +187,15 @@ class THeadless : public IBackend {
   // A queued step: makes at most one event when consumed.
   struct TStep {
     std::function<bool(TBackendEvent&)> Make;  // false: nothing to deliver (a dropped event)
+    bool PauseMark = false;                    // a DuringPause step
   };
+  // Takes the next step that delivers an event.
+  bool NextStep(TBackendEvent& E);
+  // The pause that began last: its start, its end, and whether script steps come during it.
+  struct TPause {
+    bool Waiting = false, Open = false;
+    uint64_t Start = 0, End = 0;
+  } FPause;
   void PushKey(TBackendEventType T, uint16_t Key, TShiftState Shift, char Ch);
   bool ToWindow(TPoint ScreenPos, TBackendEvent& E) const;
   TPoint OriginOf(const TWindow& W) const;

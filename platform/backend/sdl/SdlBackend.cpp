@@ -105,6 +105,11 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Closing windows is the framework's business; SDL_QUIT only comes from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A press's release goes to the pressed window by the window system's own grab, as on the X11
+  // backend. SDL's capture would grab the pointer for the window with the keyboard focus instead
+  // (a modal calculator, for a press on its owner), and a release it read after that window was
+  // freed would be lost, leaving SDL's button held and the next press ignored.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SdlX11InstallErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
   // The back buffer is converted to the window's pixel format. A colour-mapped visual (or any

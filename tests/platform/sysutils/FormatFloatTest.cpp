@@ -42,7 +42,9 @@ TEST(FormatFloat, TheDefaultDisplayMask) {
       {"0.00;(0.00)", -0.001L, "(0.00)"},     // rounds to zero but stays negative
       {"0.00;(0.00)", 0.125L, "0.13"},        // an exact half goes away from zero
       {"0.00;(0.00)", -0.125L, "(0.13)"},
-      {"0.00;(0.00)", 1e20L, "100000000000000000000.00"},
+      {"0.00;(0.00)", 1e20L, "1E20"},         // more than 18 integer digits: general format
+      {"0.00;(0.00)", -1e20L, "-1E20"},       // the value's own sign, not the negative section
+      {"0.00;(0.00)", 1e300L, "1E300"},
   };
   ExpectAll(cases);
 }
@@ -83,18 +85,35 @@ TEST(FormatFloat, DigitPlaceholders) {
 TEST(FormatFloat, AtMostEighteenSignificantDigits) {
   TSeparatorGuard sep('.');
   const TCase cases[] = {
-      {"0", 123456789012345678901234.0L, "123456789012345679000000"},
       {"0.000000000000000000000000", 1.0L / 3.0L, "0.333333333333333333000000"},
       {"#.########################", 1.0L / 3.0L, ".333333333333333333"},
-      {"0", 1e25L, "10000000000000000000000000"},
       {"0.00", 1e-30L, "0.00"},
+      {"0.00", 123456789012345678.9L, "123456789012345679.00"},  // 18 integer digits still fit
   };
   ExpectAll(cases);
-  // The largest extended value: 4933 integer digits, 18 significant.
-  const std::string big = FormatFloat("0", std::numeric_limits<long double>::max());
-  EXPECT_EQ(big.size(), 4933u);
-  EXPECT_EQ(big.substr(0, 19), "1189731495357231770");
-  EXPECT_EQ(big.find_first_not_of('0', 18), std::string::npos);
+}
+
+// A value with more than 18 digits before the decimal point (counted after the rounding to 18
+// significant digits) is written as FloatToStr writes it, whatever the section, unless the section
+// is in scientific notation: no digit beyond the 18th is ever written as a zero.
+TEST(FormatFloat, MoreThanEighteenIntegerDigitsUseTheGeneralFormat) {
+  TSeparatorGuard sep('.', ',');
+  const TCase cases[] = {
+      {"0", 999999999999999999.0L, "999999999999999999"},
+      {"0", 1e18L, "1E18"},
+      {"0", 999999999999999999.5L, "1E18"},  // rounds up to 19 digits
+      {"0", 123456789012345678901234.0L, "1.23456789012346E23"},
+      {"0", 1e25L, "1E25"},
+      {"#,##0.00", 1e19L, "1E19"},
+      {"0000000000000000000000", 5.0L, "0000000000000000000005"},  // zeros the mask asks for
+      {"'pos'", 1e20L, "1E20"},
+      {"0.00;(0.00);'zero'", -1e19L, "-1E19"},
+      {"0.00E+00", 1e20L, "1.00E+20"},  // scientific notation writes any size
+      {"0;(0.00E+00)", -1e20L, "(1.00E+20)"},
+      {"0.00E+00;0", -1e20L, "-1E20"},  // the section chosen decides
+  };
+  ExpectAll(cases);
+  EXPECT_EQ(FormatFloat("0", std::numeric_limits<long double>::max()), "1.18973149535723E4932");
 }
 
 TEST(FormatFloat, ThousandsSeparators) {
@@ -178,6 +197,9 @@ TEST(FormatFloat, ScientificNotation) {
       {"##0.0E+0", 12345.0L, "1.2E+4"},    // integer digits: as many as the '0's
       {".00E+00", 12345.0L, ".12E+05"},
       {"0.00E+0000", 12345.0L, "1.23E+0004"},
+      {"0.00E+000000", 12345.0L, "1.23E+0004"},  // up to four '0's set the exponent's digits
+      {"0.0E+0 #0,0 m", 12345.0L, "1.2E+4  m"},  // after it placeholders and ',' write nothing
+      {"0E-00000", 1e-100L, "1E-0100"},
       {"#,##0.00E+00", 12345.0L, "1.23E+04"},  // no thousands separators in scientific
       {"0.0E", 5.0L, "5.0E"},              // 'E' without a sign is a literal
       {"0.0E+00 m", 12345.0L, "1.2E+04 m"},
@@ -229,7 +251,12 @@ TEST(FormatFloat, Literals) {
       {"'it''s' 0", 5.0L, "its 5"},            // two quoted runs side by side
       {"\"'\"0", 5.0L, "'5"},
       {"'unterminated 0", 5.0L, "unterminated 0"},
-      {"0.0.0", 1.25L, "1.2.5"},              // a second '.' is text between the places
+      {"0.0.0", 1.25L, "1.25"},               // only the first '.' is the decimal point
+      {"0.0.0", 1.5L, "1.50"},
+      {"#.#.#.", 0.25L, ".25"},
+      {"0..00", 2.0L, "2.00"},
+      {"0.00E+00.0", 12345.0L, "1.23E+04"},   // nor after the exponent
+      {"0'.'0", 12.0L, "1.2"},                // a quoted '.' is text
       {"[0]", 5.0L, "[5]"},
       {"0%", 5.0L, "5%"},
       {"x", 5.0L, "x"},
@@ -266,7 +293,10 @@ TEST(RoundToFormat, TheNumberTheTextShows) {
       {"#.##E+00", 0.00012345L, 0.000123L},
       {"0.00;0.00", -1.5L, -1.5L},               // a section without a sign keeps the value's
       {"000-00-0000", 123456789, 123456789},
-      {"0", 123456789012345678901234.0L, 123456789012345679000000.0L},  // 18 significant digits
+      {"0.00", 123456789012345678.9L, 123456789012345679.0L},  // 18 significant digits
+      {"0", 123456789012345678901234.0L, 123456789012346000000000.0L},  // the general format's 15
+      {"0.00;(0.00)", -1e20L, -1e20L},
+      {"'pos'", 1234567890123456789012.0L, 1234567890123460000000.0L},
       {".00", 12.5L, 12.5L},
       {"#", 0.3L, 0},
       {"0.00;(0.00)", -0.004L, -0.0L},           // rounds to a zero of its sign
@@ -277,7 +307,7 @@ TEST(RoundToFormat, TheNumberTheTextShows) {
       {"'pos';'neg'", -2.5L, -2.5L},
       {"E+00", 12345, 12345},                    // an exponent without a mantissa
       {"0.00E+00", Max, Max},                    // 1.19E+4932 lies beyond the range
-      {"0", Max, Max},
+      {"0", Max, StrToFloat("1.18973149535723E4932")},
       {"0.00E+00", Tiny, Tiny},
       {"0.00", Tiny, 0},
   };
@@ -298,7 +328,7 @@ TEST(FormatGroupsDigits, AThousandsCommaInAnySectionOutsideScientificNotation) {
       {"0.00;;#,##0", true},    {"0.00;(0.00)", false}, {"#,##0.00E+00", false},
       {"'#,##0'0", false},      {"\"1,2\"0", false},    {"", false},
       {"0;0;0;#,##0", false},   // a fourth section is ignored
-      {"0.0E+0,0", false},      // after the exponent everything is literal
+      {"0.0E+0,0", false},      // after the exponent a ',' writes nothing
       {"#,#E0", true},          // an E without a sign is a literal
       {"0.00;'(,", false},      // a quote left open runs to the end
   };
