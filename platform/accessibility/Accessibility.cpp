@@ -297,15 +297,20 @@ void TAccessibilityHost::Wake() { Backend().Wake(); }
 
 void TAccessibilityHost::Serve() {
   if (FServing) return;
-  FServing = true;
-  if (FBridge) FBridge->Pump();
-  std::vector<TPendingAction> Actions;
-  Actions.swap(FPending);
-  FServing = false;
-  // After the answers have gone: an action may open a modal window and run a loop of its own.
-  for (TPendingAction& A : Actions) {
-    auto* C = dynamic_cast<TControl*>(A.Guard->Get());
-    if (C) Application->Protect([&] { C->DoAccessibleAction(A.Action, A.Item); });
+  for (;;) {
+    FServing = true;
+    if (FBridge) FBridge->Pump();
+    std::vector<TPendingAction> Actions;
+    Actions.swap(FPending);
+    FServing = false;
+    if (Actions.empty()) return;
+    // After the answers have gone: an action may open a modal window and run a loop of its own.
+    for (TPendingAction& A : Actions) {
+      auto* C = dynamic_cast<TControl*>(A.Guard->Get());
+      if (C) Application->Protect([&] { C->DoAccessibleAction(A.Action, A.Item); });
+    }
+    // A wait inside an action (a key's pause) may have taken the wake-up of requests that came
+    // meanwhile: answer them now, before the loop waits again.
   }
 }
 

@@ -174,6 +174,7 @@ void TApplication::Idle() {
       delete C;
     }
   PaintForms();
+  if (OnIdle) Protect([&] { if (OnIdle) OnIdle(this); });
 }
 
 void TApplication::PaintForms() {
@@ -182,7 +183,6 @@ void TApplication::PaintForms() {
     if (std::find(AllForms().begin(), AllForms().end(), F) == AllForms().end()) continue;
     Protect([&] { F->PaintNow(); });
   }
-  if (OnIdle) Protect([&] { if (OnIdle) OnIdle(this); });
 }
 
 void TApplication::Release(TCustomForm* F) { FToRelease.push_back(std::make_unique<TObjectGuard>(F)); }

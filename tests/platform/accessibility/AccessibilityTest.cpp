@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@ struct TRecorded {
 class TRecordingBridge : public IA11yBridge {
  public:
   explicit TRecordingBridge(std::vector<TRecorded>& Out) : FOut(Out) {}
-  void Pump() override { ++Pumps; }
+  void Pump() override {
+    ++Pumps;
+    if (OnPump) OnPump(Pumps);
+  }
+  std::function<void(int)> OnPump;  // what "came in" at the Nth pump
   void Emit(const TA11yEvent& E) override { FOut.push_back({E.Kind, E.Id, E.Detail1, E.Detail2, E.Text}); }
   int Pumps = 0;
 
@@ -39,7 +44,9 @@ class AccessibilityTest : public HeadlessTest {
  protected:
   void SetUp() override {
     Host = std::make_unique<TAccessibilityHost>("Program");
-    Host->SetBridge(std::make_unique<TRecordingBridge>(Events));
+    auto B = std::make_unique<TRecordingBridge>(Events);
+    Bridge = B.get();
+    Host->SetBridge(std::move(B));
     Form = MakeForm();
     Form->SetCaption("Window");
     Edit = new TEdit(Form);
@@ -76,6 +83,7 @@ class AccessibilityTest : public HeadlessTest {
 
   std::vector<TRecorded> Events;
   std::unique_ptr<TAccessibilityHost> Host;
+  TRecordingBridge* Bridge = nullptr;
   TForm* Form = nullptr;
   TEdit* Edit = nullptr;
   TBevel* Bevel = nullptr;
@@ -184,6 +192,18 @@ TEST_F(AccessibilityTest, ActionsRunFromTheLoopAndNotForFreedControls) {
   Again->SetParent(Form);
   EXPECT_NE(Host->NodeOf(Again), B);
   Button = nullptr;
+}
+
+// A request that comes while an action runs may have its wake-up taken by a wait inside the
+// action (a key's pause handles wake-ups): the host reads again before the loop goes to sleep.
+TEST_F(AccessibilityTest, RequestsThatCameDuringAnActionAreAnsweredAtOnce) {
+  const uint32_t B = Host->NodeOf(Button);
+  Bridge->OnPump = [&](int N) {
+    if (N <= 2) Host->DoAction(B, 0);  // the first request, then one read after the first click
+  };
+  Host->Serve();
+  EXPECT_EQ(Clicks, 2);
+  EXPECT_EQ(Bridge->Pumps, 3);  // the last read found nothing more
 }
 
 TEST_F(AccessibilityTest, EditsChangeTheirTextUnlessReadOnly) {

@@ -345,7 +345,9 @@ TEST_F(EditsTest, MenuKeyAndShiftF10OpenTheContextMenuAtTheCaret) {
     H->Key(C.Key, C.Shift);
     H->RunUntilIdle();
     EXPECT_EQ(Opened.size(), C.Opens ? 1u : 0u) << "key " << C.Key << " shift " << C.Shift.Bits;
-    if (!Opened.empty()) EXPECT_EQ(Opened[0], Expected);
+    if (!Opened.empty()) {
+      EXPECT_EQ(Opened[0], Expected);
+    }
     EXPECT_EQ(E->Text(), "12345");
   }
   SetPopupMenuHandler(RunPopupMenu);
