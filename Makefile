@@ -8,7 +8,7 @@ export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1:s
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS  ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build asan test run bench fuzz fuzz-mutants soak clean
+.PHONY: all deps build asan test run bench fuzz fuzz-mutants soak install doc clean
 
 all: build
 
@@ -51,6 +51,21 @@ soak: deps
 	@$(MAKE) --no-print-directory build
 	@$(MAKE) --no-print-directory asan
 	@SOAK_BUILD=$(BUILD) SOAK_ASAN=$(ASAN) scripts/soak
+
+# Installs the library, its headers, CMake package and pkg-config file, the programs and their
+# desktop files under PREFIX (DESTDIR for a staged install).
+PREFIX ?= /usr/local
+install:
+	@$(MAKE) --no-print-directory build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The API reference (Doxygen) in build/doc/html.
+doc:
+	@command -v doxygen >/dev/null 2>&1 || { echo "make doc: doxygen is missing (apt-get install doxygen)" >&2; exit 1; }
+	@mkdir -p $(BUILD)/doc
+	@( cat docs/Doxyfile; echo "OUTPUT_DIRECTORY = $(BUILD)/doc"; echo "WARN_LOGFILE = $(BUILD)/doc/warnings.log"; \
+	   echo "PROJECT_NUMBER = $$(sed -n 's/^project(ZelCalc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ) | doxygen -
+	@echo "make doc: $(BUILD)/doc/html/index.html"
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

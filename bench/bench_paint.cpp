@@ -28,6 +28,8 @@
 #include "tests/calc/CalcFormScene.h"
 #ifdef ZC_BENCH_APP
 #include "calcedit/ZelCalcEdit.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DemoScene.h"
 #endif
 
@@ -94,6 +96,15 @@ double CopyBandwidth() {
   return Bw;
 }
 
+// Key (with its character) to the presented frame, then Backspace to its frame: the text comes
+// back, so every iteration starts alike.
+void KeyAndBack(TBenchBackend& B, uint16_t Key) {
+  B.Key(Key);
+  B.RunUntilIdle();
+  B.Key(VK_BACK);
+  B.RunUntilIdle();
+}
+
 // Counters shared by the painting and input benchmarks, read from the backend over the loop.
 struct TCounters {
   benchmark::State& State;
@@ -147,7 +158,7 @@ struct TCalcScene : TCalcFormScene {
         Backend(static_cast<TBenchBackend&>(*H)) {
     Form->Show();
     H->RunUntilIdle();
-    SaveScene(*H, Scale == 1 ? "calc_form" : "calc_form_scale2");
+    SaveScene(*H, Scale == 1 ? "calc_form" : Scale == 2 ? "calc_form_scale2" : "calc_form_scale3");
   }
 };
 
@@ -170,6 +181,9 @@ BENCHMARK(CalcFormFullRepaint)->Unit(benchmark::kMicrosecond);
 // The same at device scale 2: four times the pixels, text from the font at twice the size.
 void CalcFormFullRepaintScale2(benchmark::State& State) { FullRepaint<TCalcScene>(State, 2); }
 BENCHMARK(CalcFormFullRepaintScale2)->Unit(benchmark::kMicrosecond);
+
+void CalcFormFullRepaintScale3(benchmark::State& State) { FullRepaint<TCalcScene>(State, 3); }
+BENCHMARK(CalcFormFullRepaintScale3)->Unit(benchmark::kMicrosecond);
 
 // One key drawn sunken, at once, then presented.
 void CalcKeySunkenRedraw(benchmark::State& State) {
@@ -222,6 +236,22 @@ void CalcKeyToFrame(benchmark::State& State) {
 }
 BENCHMARK(CalcKeyToFrame)->Unit(benchmark::kMicrosecond);
 
+// ---- Scaling: a digit typed into an entry of range(0) digits, then Backspace, each to the
+// presented frame. About twenty characters of the entry are visible whatever its length.
+void CalcDigitAtLength(benchmark::State& State) {
+  TCalcScene S;
+  S.Form->BackspaceKey = true;
+  S.Backend.Key('1');
+  S.Backend.RunUntilIdle();
+  const std::string Entry(size_t(State.range(0)), '1');
+  S.Form->Ldisp->SetCaption(Entry);
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend, 2);
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
+  if (S.Form->Ldisp->Caption() != Entry) State.SkipWithError("the entry did not come back");
+}
+BENCHMARK(CalcDigitAtLength)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 #ifdef ZC_BENCH_APP
 // The demo's main form of the tests' scene on the screen, its first edit focused.
 struct TMainScene : TDemoScene {
@@ -267,15 +297,125 @@ void EditCharToFrame(benchmark::State& State) {
   S.Backend.Key(VK_BACK);
   S.Backend.RunUntilIdle();
   TCounters C(State, S.Backend, 2);
-  for (auto _ : State) {
-    S.Backend.Key('7');
-    S.Backend.RunUntilIdle();
-    S.Backend.Key(VK_BACK);
-    S.Backend.RunUntilIdle();
-  }
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
   if (E->Text() != Text0) State.SkipWithError("the edit's text did not come back");
 }
 BENCHMARK(EditCharToFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- Scaling: one key (a digit, then Backspace, each to the presented frame) at the end of a
+// text of range(0) characters, in the demo's numeric edit and in a plain edit beside it.
+TCustomEdit* LongTextEdit(TMainScene& S, bool Numeric) {
+  TCustomEdit* E = S.Form->ZelCalcEdit1;
+  if (!Numeric) {
+    auto* Plain = new TEdit(S.Form);
+    Plain->SetParent(S.Form);
+    Plain->SetBounds(16, 120, 100, 21);
+    Plain->SetFocus();
+    S.Backend.RunUntilIdle();
+    E = Plain;
+  }
+  return E;
+}
+
+void EditKeyAtLength(benchmark::State& State, bool Numeric) {
+  TMainScene S;
+  TCustomEdit* E = LongTextEdit(S, Numeric);
+  const std::string Text(size_t(State.range(0)), '1');
+  E->SetText(Text);
+  E->SetSelStart(int32_t(Text.size()));
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend, 2);
+  for (auto _ : State) KeyAndBack(S.Backend, '7');
+  if (E->Text() != Text) State.SkipWithError("the edit's text did not come back");
+}
+BENCHMARK_CAPTURE(EditKeyAtLength, Numeric, true)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EditKeyAtLength, Plain, false)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The caret's blink in the numeric edit holding range(0) characters (a large paste): each blink
+// repaints the caret's row under its clip.
+void EditCaretBlinkAtLength(benchmark::State& State) {
+  TMainScene S;
+  TCustomEdit* E = S.Form->ZelCalcEdit1;
+  E->SetText(std::string(size_t(State.range(0)), '1'));
+  E->SetSelStart(int32_t(State.range(0)));
+  S.Backend.RunUntilIdle();
+  TCounters C(State, S.Backend);
+  for (auto _ : State) {
+    S.Backend.Advance(TCustomEdit::kCaretBlinkMs);
+    S.Backend.RunUntilIdle();
+  }
+  if (S.Backend.Presents == 0) State.SkipWithError("the caret did not blink");
+}
+BENCHMARK(EditCaretBlinkAtLength)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// Typing range(0) characters into the empty numeric edit, one key after the other, each to its
+// frame: the sum of one key at every length on the way.
+void EditTypeLongText(benchmark::State& State) {
+  const int64_t N = State.range(0);
+  for (auto _ : State) {
+    State.PauseTiming();
+    {
+      TMainScene S;
+      TCustomEdit* E = S.Form->ZelCalcEdit1;
+      E->SetText("");
+      S.Backend.RunUntilIdle();
+      State.ResumeTiming();
+      for (int64_t I = 0; I < N; ++I) {
+        S.Backend.Key('1');
+        S.Backend.RunUntilIdle();
+      }
+      State.PauseTiming();
+      if (int64_t(E->Text().size()) != N) State.SkipWithError("a key did not reach the edit");
+    }
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(EditTypeLongText)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Scaling: one key typed into the first of range(0) edits on a form, then Backspace.
+void FormOfEditsKeystroke(benchmark::State& State) {
+  THeadlessScene S(std::make_unique<TBenchBackend>(1024, 768));
+  auto& B = static_cast<TBenchBackend&>(*S.H);
+  TForm* F = S.MakeForm(0, 0, 1000, 740);
+  const int32_t N = int32_t(State.range(0));
+  TEdit* First = nullptr;
+  for (int32_t I = 0; I < N; ++I) {
+    auto* E = new TEdit(F);
+    E->SetParent(F);
+    E->SetBounds(4 + (I % 20) * 49, 4 + (I / 20) * 22, 48, 21);
+    E->SetText("12.5");
+    if (!First) First = E;
+  }
+  F->Show();
+  B.RunUntilIdle();
+  First->SetFocus();
+  First->SetSelStart(4);
+  B.RunUntilIdle();
+  TCounters C(State, B, 2);
+  for (auto _ : State) KeyAndBack(B, '7');
+  if (First->Text() != "12.5") State.SkipWithError("the edit's text did not come back");
+}
+BENCHMARK(FormOfEditsKeystroke)->Arg(4)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// ---- Scaling: freeing a form that holds range(0) controls (labels and bevels), the form made
+// anew, untimed, before each run.
+void DestroyControls(benchmark::State& State) {
+  THeadlessScene S(std::make_unique<TBenchBackend>(1024, 768));
+  const int32_t N = int32_t(State.range(0));
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto F = std::make_unique<TForm>(nullptr);
+    F->SetBounds(0, 0, 600, 400);
+    for (int32_t I = 0; I < N; ++I) {
+      TControl* C = I % 2 ? static_cast<TControl*>(new TBevel(F.get())) : new TLabel(F.get());
+      C->SetParent(F.get());
+      C->SetBounds(I % 20 * 30, I / 20 % 100 * 4, 30, 4);
+    }
+    State.ResumeTiming();
+    F.reset();
+  }
+}
+BENCHMARK(DestroyControls)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -36,19 +36,19 @@ double ApplyPending(const std::string& Text) {
   return FToDouble(r);
 }
 
-// The main display after a digit or separator key k (already mapped to the separator).
-std::string EnteredText(const std::string& T, char k, char sep) {
-  if (EntryCount == 0) return std::string(1, k);
-  if (T == "0") return k == sep ? std::string{'0', sep} : std::string(1, k);
-  if (k != sep) return T + k;
-  if (T.find(sep) != std::string::npos) return T;
-  return T + sep;
+// Puts a digit or separator key k (already mapped to the separator) into the main display T;
+// a long entry grows in place.
+void EnterKey(std::string& T, char k, char sep) {
+  if (EntryCount == 0) T.assign(1, k);
+  else if (T == "0") T = k == sep ? std::string{'0', sep} : std::string(1, k);
+  else if (k != sep || T.find(sep) == std::string::npos) T += k;
 }
 
 }  // namespace
 
 void CalcKey(char Key, std::string& MainDisplay, std::string& HistoryLine) {
-  const std::string T = MainDisplay;
+  // Every branch reads the display before it writes it, so a failure leaves it as it was.
+  const std::string& T = MainDisplay;
   const char sep = DecimalSeparator;
   EqualsLast = Key == '=';
 
@@ -70,8 +70,7 @@ void CalcKey(char Key, std::string& MainDisplay, std::string& HistoryLine) {
     case '5': case '6': case '7': case '8': case '9':
     case '.': {
       if (EntryCount == 0) HistoryLine.clear();
-      std::string text = EnteredText(T, Key == '.' ? sep : Key, sep);
-      MainDisplay = std::move(text);
+      EnterKey(MainDisplay, Key == '.' ? sep : Key, sep);
       EntryCount = Counted(EntryCount);
       break;
     }

@@ -217,15 +217,24 @@ void TZelCalcFrm::FormShow(TObject*) {
 }
 
 void TZelCalcFrm::CalcKey(char Key) {
-  std::string Main = Ldisp->Caption(), History = LDisp2->Caption();
-  ::CalcKey(Key, Main, History);
-  SetMainDisplay(Main);
+  TakeMainText();
+  std::string History = LDisp2->Caption();
+  ::CalcKey(Key, FMainText, History);
+  SetMainDisplay(FMainText);
   LDisp2->SetCaption(History);
+}
+
+void TZelCalcFrm::TakeMainText() {
+  if (FMainVersion != Ldisp->TextVersion() || FMainText.size() != Ldisp->Caption().size()) {
+    FMainText = Ldisp->Caption();
+    FMainVersion = Ldisp->TextVersion();
+  }
 }
 
 void TZelCalcFrm::SetMainDisplay(const std::string& Text) {
   const bool Changed = Text != Ldisp->Caption();
   Ldisp->SetCaption(Text);
+  if (&Text == &FMainText) FMainVersion = Ldisp->TextVersion();
   if (Changed && OnDisplayChange) OnDisplayChange(this);
 }
 
@@ -260,9 +269,9 @@ void TZelCalcFrm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
     LCE->Click();
   } else if (Key == VK_BACK && BackspaceKey) {
     // No key label stands for it: the display changes at once, without a rebound.
-    std::string Main = Ldisp->Caption();
-    CalcBackspace(Main);
-    SetMainDisplay(Main);
+    TakeMainText();
+    CalcBackspace(FMainText);
+    SetMainDisplay(FMainText);
   }
 }
 

@@ -104,6 +104,12 @@ class TZelCalcFrm : public TForm {
  private:
   // Writes the main display (also an unchanged text) and tells OnDisplayChange when it changed.
   void SetMainDisplay(const std::string& Text);
+  // The main display's text while a key works on it: kept, so that a long entry is copied into
+  // memory the form already holds instead of into a new block at every key, and not at all while
+  // it is still the display's (by the label's text version).
+  std::string FMainText;
+  uint32_t FMainVersion = 0;
+  void TakeMainText();
   // The key label for a digit 0..9.
   TZelBtnLabel* DigitKey(int Digit) const;
 };

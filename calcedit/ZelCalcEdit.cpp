@@ -1,6 +1,7 @@
 #include "calcedit/ZelCalcEdit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -71,6 +72,22 @@ std::optional<std::string> Ungrouped(const std::string& S) {
   }
   if (Digits != 3) return std::nullopt;
   return Out;
+}
+
+// Significant digits past which an integer exceeds the largest extended value (about 1.19E4932).
+constexpr size_t kMaxIntegerDigits = 4933;
+
+// The end of the run of decimal digits that starts at I. Blocks of 32 characters are tested
+// whole (the compiler makes one vector test of each), so a long run costs little per digit.
+size_t DigitRunEnd(const char* P, size_t I, size_t N) {
+  while (N - I >= 32) {
+    unsigned Other = 0;
+    for (size_t K = 0; K < 32; ++K) Other |= unsigned(uint8_t(P[I + K] - '0') > 9);
+    if (Other) break;
+    I += 32;
+  }
+  while (I < N && uint8_t(P[I] - '0') <= 9) ++I;
+  return I;
 }
 
 }  // namespace
@@ -252,10 +269,28 @@ TZelCalcEdit::~TZelCalcEdit() {
 //   number it shows, whatever the mask does (grouping, exponent, sections without a sign, more
 //   decimals than DecimalPlaces), so a written Value survives its display, Enter and leaving;
 // - typed rule: any other text, typed or pasted.
+const std::string& TZelCalcEdit::ShownText(long double& Shown) const {
+  // The mask, the value and the separators decide the text: while they stay, it is not made again
+  // (a value of thousands of digits makes a text as long, at every key).
+  TShownCache& C = FShownCache;
+  if (!C.Valid || C.Format != FDisplayFormat || std::memcmp(&C.Value, &FValue, 10) != 0 ||
+      C.Decimal != DecimalSeparator || C.Thousand != ThousandSeparator) {
+    C.Shown = RoundToFormat(FDisplayFormat, FValue);
+    C.Text = FormatFloat(FDisplayFormat, C.Shown);
+    C.Format = FDisplayFormat;
+    std::memcpy(&C.Value, &FValue, 10);
+    C.Decimal = DecimalSeparator;
+    C.Thousand = ThousandSeparator;
+    C.Valid = true;
+  }
+  Shown = C.Shown;
+  return C.Text;
+}
+
 void TZelCalcEdit::TextToValue() {
   // Display rule.
-  const long double Shown = RoundToFormat(FDisplayFormat, FValue);
-  if (Text() == FormatFloat(FDisplayFormat, Shown)) {
+  long double Shown;
+  if (Text() == ShownText(Shown)) {
     FValue = Shown;
     return;
   }
@@ -266,24 +301,48 @@ void TZelCalcEdit::TextToValue() {
   std::optional<std::string> Plain;
   if (FormatGroupsDigits(FDisplayFormat)) Plain = Ungrouped(Text());
   const std::string& S = Plain ? *Plain : Text();
+  const char* P = S.data();
+  const size_t N = S.size();
   const char Sep = DecimalSeparator;
-  bool Negative = false;
+  const bool Negative = std::memchr(P, '-', N) || std::memchr(P, '(', N);
+  auto IsSep = [Sep](char C) { return C == ',' || C == '.' || C == Sep; };
+  // The digits before the first separator, taken a run at a time. Past the digits of the largest
+  // value the number cannot be read, whatever follows.
   std::string Digits;
-  for (char C : S) {
-    if (C == '-' || C == '(') Negative = true;
-    if (C == ',' || C == '.') C = Sep;
-    if ((C >= '0' && C <= '9') || C == Sep) Digits += C;
+  size_t I = 0, Significant = 0;
+  while (I < N && !IsSep(P[I])) {
+    size_t First = I;
+    if (Significant == 0)
+      while (First < N && P[First] == '0') ++First;
+    // One digit past the most that can read is enough to know.
+    const size_t End = DigitRunEnd(P, First, std::min(N, First + (kMaxIntegerDigits - Significant) + 1));
+    if (End == I) {
+      ++I;  // any other character is dropped
+      continue;
+    }
+    Significant += End - First;
+    if (Significant > kMaxIntegerDigits) {
+      MessageBeep(MB_ICONASTERISK);
+      return;
+    }
+    Digits.append(P + I, End - I);
+    I = End;
+  }
+  // Only DecimalPlaces characters after the first separator count; the rest is cut, not rounded.
+  if (I < N) {
+    Digits += Sep;
+    for (size_t Kept = 0; ++I < N && Kept < FDecimalPlaces;) {
+      char C = P[I];
+      if (C == ',' || C == '.') C = Sep;
+      if ((C >= '0' && C <= '9') || C == Sep) {
+        Digits += C;
+        ++Kept;
+      }
+    }
   }
   if (Digits.empty()) Digits = std::string("0") + Sep + "00";
-  // Only DecimalPlaces characters after the first separator count; the rest is cut, not rounded.
-  if (const size_t P = Digits.find(Sep); P != std::string::npos) {
-    const size_t Keep = P + 1 + FDecimalPlaces;
-    if (Digits.size() > Keep) Digits.resize(Keep);
-  }
   long double R;
-  try {
-    R = StrToFloat(Digits);
-  } catch (const Exception&) {
+  if (!TryStrToFloat(Digits, R)) {
     MessageBeep(MB_ICONASTERISK);
     return;
   }
@@ -293,7 +352,8 @@ void TZelCalcEdit::TextToValue() {
 // Shows Value through the mask and leaves Value as the number shown: a value the display rounds
 // becomes the rounded one, even when the text already showed it.
 void TZelCalcEdit::ValueToText() {
-  const std::string S = FormatFloat(FDisplayFormat, RoundToFormat(FDisplayFormat, FValue));
+  long double Shown;
+  const std::string S = ShownText(Shown);
   if (S != Text()) SetText(S);  // Change reads S back by the display rule
   else TextToValue();           // the same text: still read, so Value is the number shown
   Font().SetColor(FValue >= 0 ? FPositiveColor : FNegativeColor);
@@ -473,8 +533,12 @@ void TZelCalcEdit::KeyPress(char& Key) {
     // The text as it would be with the key in place of the selection: its minus must lead.
     const size_t From = size_t(std::max<int32_t>(0, std::min<int32_t>(Start, int32_t(S.size()))));
     const size_t To = size_t(std::max<int32_t>(int32_t(From), std::min<int32_t>(Start + Length, int32_t(S.size()))));
-    const std::string Prospective = S.substr(0, From) + Key + S.substr(To);
-    const size_t Minus = Prospective.find('-');
+    // Where its first minus would stand: before the key, the key itself, or after it.
+    const size_t Before = S.find('-');
+    size_t Minus = std::string::npos;
+    if (Before < From) Minus = Before;
+    else if (Key == '-') Minus = From;
+    else if (const size_t After = S.find('-', To); After != std::string::npos) Minus = From + 1 + (After - To);
     if (Minus != std::string::npos && Minus != 0) Key = 0;
   }
   if (Key != 0) TCustomMemo::KeyPress(Key);

@@ -193,6 +193,8 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   void EndPreview();
   // After an accepted result: what Ctrl+Z brings back (the state before the opening).
   void SetAcceptUndo(const TEditState& Before);
+  // FormatFloat of Value rounded to the mask, and (in Shown) that rounded value.
+  const std::string& ShownText(long double& Shown) const;
 
   std::string FDisplayFormat;
   long double FValue = 0;
@@ -214,4 +216,14 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   // Valid from an accepted result until the text or the value changes otherwise.
   bool FAcceptUndoValid = false;
   TEditState FAcceptUndo;
+  // The last text the display rule made, with what it was made from.
+  struct TShownCache {
+    bool Valid = false;
+    std::string Format;
+    long double Value = 0;
+    char Decimal = 0, Thousand = 0;
+    long double Shown = 0;
+    std::string Text;
+  };
+  mutable TShownCache FShownCache;
 };

@@ -40,7 +40,9 @@ function(zc_add_realwindow_test name)
       continue()
     endif()
     add_test(NAME ${name}_${backend} COMMAND ${T_COMMAND} ${CMAKE_CURRENT_BINARY_DIR}/${name}_${backend})
-    set(env ZC_BACKEND=${backend} LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp ${T_ENVIRONMENT})
+    # The SDL module of this build, for test programs that are not where installed programs are.
+    set(env ZC_BACKEND=${backend} ZC_MODULE_DIR=$<TARGET_FILE_DIR:zc_sdl>
+        LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp ${T_ENVIRONMENT})
     set_tests_properties(${name}_${backend} PROPERTIES TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77
       ENVIRONMENT "${env}")
   endforeach()

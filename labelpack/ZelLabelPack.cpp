@@ -175,10 +175,15 @@ void TZelCustomLabel::DrawCaptionText(TRect& Rect, uint32_t Flags) {
   LabelDrawText(C, Text, Rect, Flags);
 }
 
-void TZelCustomLabel::PaintCaption() {
+TCanvas& TZelCustomLabel::CaptionCanvas() {
   TCanvas& C = Canvas();
   if (!CaptionOverPicture()) TakeCaptionFont(C);
   C.Brush.Style = bsClear;
+  return C;
+}
+
+void TZelCustomLabel::PaintCaption() {
+  TCanvas& C = CaptionCanvas();
   const std::string Text = Caption().substr(0, kMaxCaptionChars);
   uint32_t Flags = DT_SINGLELINE;
   switch (FCaptionAlign) {
@@ -350,15 +355,32 @@ TZelBtnLabel::TZelBtnLabel(TComponent* AOwner) : TZelCustomLabel(AOwner) {
 
 void TZelBtnLabel::WMWindowPosChanged(TMessage&) { CalcButtonLayout(FBtnWidth, FBtnHeight); }
 
+bool TZelBtnLabel::ButtonFillsItsRect() const {
+  // Inside its two-pixel frame the gradient's bands tile the whole interior.
+  return FBtnStyle == bsRectangle && FGradientStyle != gsNone && FButtonRect.Width() > 4 && FButtonRect.Height() > 4;
+}
+
 void TZelBtnLabel::Paint() {
   TCanvas& C = Canvas();
   C.Brush.Color = Color();
+  // The button drawn last covers what the steps before it drew in its rectangle: where it fills
+  // that rectangle, the first button is left out, and where the rectangle is the whole label (a
+  // calculator key) the fill, the background and the caption below it are too. Only the canvas
+  // state they leave behind is kept, as later redraws see it.
+  const bool Fills = ButtonFillsItsRect();
+  if (Fills && FButtonRect.Left <= 0 && FButtonRect.Top <= 0 && FButtonRect.Right >= Width() &&
+      FButtonRect.Bottom >= Height()) {
+    CaptionCanvas();
+    if (!Enabled()) C.Font().SetColor(clBtnHighlight);  // as the embossed caption leaves it
+    PaintButton();
+    return;
+  }
   if (!Transparent()) {
     C.Brush.Style = bsSolid;
     C.FillRect(Rect(0, 0, Width(), Height()));
   }
   PaintBackground();
-  PaintButton();
+  if (!Fills) PaintButton();
   PaintCaption();
 }
 

@@ -86,6 +86,9 @@ class TZelCustomLabel : public TCustomLabel {
   bool CaptionOverPicture() const;
   // The canvas font for the caption of a paint that is not the hover overlay.
   void TakeCaptionFont(TCanvas& C) const;
+  // The canvas as PaintCaption draws on it: the label's font (unless drawing over the hover
+  // picture) and a clear brush.
+  TCanvas& CaptionCanvas();
 
   // Zero until the constructor gives them their values: the first layouts during construction
   // run with caLeft and a spacing of 0.
@@ -181,6 +184,9 @@ class TZelBtnLabel : public TZelCustomLabel {
   void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
  private:
+  // Whether the button paints every pixel of ButtonRect (a rectangle with a gradient inside its
+  // frame), so that nothing drawn there before it shows.
+  bool ButtonFillsItsRect() const;
   // Lit and BtnStyle: the button is redrawn at once and OnChangeState fires.
   void StateChanged();
   void SizeChanged();

@@ -10,7 +10,7 @@
 
 #include "platform/accessibility/A11yStatus.h"
 #include "platform/backend/CharSets.h"
-#include "platform/backend/select/SelectBackend.h"
+#include "platform/backend/select/ModulePath.h"
 #include "platform/controls/Edits.h"
 #include "platform/forms/Forms.h"
 
@@ -442,8 +442,8 @@ std::unique_ptr<TAccessibilityHost> GHost;
 // Loads the bridge module and connects it to the bus at Address; nullptr after saying why.
 std::unique_ptr<IA11yBridge> LoadBridge(IA11yHost& Host, const std::string& Address, const std::string& Name) {
   void* Module = nullptr;
-  for (const std::string& Path : {ProgramDir() + "zc_a11y.so", std::string(ZC_A11Y_MODULE_PATH)}) {
-    if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
+  for (const std::string& Path : ModulePaths("zc_a11y.so")) {
+    if (access(Path.c_str(), F_OK) != 0) continue;
     if ((Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL))) break;
     std::fprintf(stderr, "%s: accessibility: %s\n", Name.c_str(), dlerror());
   }

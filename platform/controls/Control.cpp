@@ -110,6 +110,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  if (FParent) FParent->FChildSpansValid = false;
   Invalidate();
   TObjectGuard G(this);
   Perform(WM_WINDOWPOSCHANGED, 0, 0);
@@ -237,6 +238,7 @@ void TControl::SetText(const std::string& V) {
     GAccessibility->TextChanged(this, 0, Old, FText);
   }
   FText = V;
+  ++FTextVersion;
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 
@@ -301,6 +303,7 @@ void TControl::BringToFront() {
   auto& L = FParent->FControls;
   L.erase(std::find(L.begin(), L.end(), this));
   L.push_back(this);
+  FParent->FChildSpansValid = false;
   Invalidate();
 }
 
@@ -309,6 +312,7 @@ void TControl::SendToBack() {
   auto& L = FParent->FControls;
   L.erase(std::find(L.begin(), L.end(), this));
   L.insert(L.begin(), this);
+  FParent->FChildSpansValid = false;
   Invalidate();
 }
 

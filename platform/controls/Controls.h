@@ -121,6 +121,9 @@ class TControl : public TComponent {
   void SetCaption(const std::string& V) { SetText(V); }
   const std::string& Text() const { return FText; }
   virtual void SetText(const std::string& V);
+  // Counts the changes of the text: a holder of a copy can tell that it is still the text
+  // without comparing the two.
+  uint32_t TextVersion() const { return FTextVersion; }
 
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor V);
@@ -214,6 +217,7 @@ class TControl : public TComponent {
   friend class TWinControl;
 
   std::string FText;
+  uint32_t FTextVersion = 0;  // every write of FText counts it up
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TWinControl* FParent = nullptr;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -363,6 +367,17 @@ class TWinControl : public TControl {
   friend class TControl;
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
+  // The children by their top edge, so that painting finds those an area meets without looking
+  // at every child; made again when asked after a child came, went, moved or was restacked.
+  struct TChildSpan {
+    int32_t Top, Bottom, Left, Right;
+    uint32_t Order;  // index in FControls
+  };
+  mutable std::vector<TChildSpan> FChildSpans;
+  mutable int32_t FTallestChild = 0;
+  mutable bool FChildSpansValid = false;
+  // The children whose bounds meet Local (this control's client coordinates), in z-order.
+  void ChildrenMeeting(const TRect& Local, std::vector<TControl*>& Out) const;
   uintptr_t FHandle = 0;
   uint32_t FWindowStyle = 0;
   int32_t FSizedW = -1, FSizedH = -1;  // client size last reported by WM_SIZE

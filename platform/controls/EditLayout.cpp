@@ -62,24 +62,143 @@ int32_t TCustomEdit::VisibleRows() {
   return std::max(1, (FormatRect().Height() - 1) / FLineHeight);
 }
 
-void TCustomEdit::EnsureLayout() {
-  EnsureMetrics();
-  const int32_t WrapWidth = WordWrapOn() ? std::max(1, TextWidthArea()) : INT_MAX;
-  if (FLayoutValid && WrapWidth == FLayoutWrapWidth) return;
-  FRows.clear();
-  FMaxRowWidth = 0;
+int32_t TCustomEdit::LayoutWrapWidth() const { return WordWrapOn() ? std::max(1, TextWidthArea()) : INT_MAX; }
+
+TLayoutRules TCustomEdit::LayoutRules(int32_t WrapWidth) const {
   TLayoutRules Rules;
   Rules.LineBreaks = FMultiLine;
   Rules.Wrap = WordWrapOn() ? TWrap::Anywhere : TWrap::None;
   Rules.Width = WrapWidth;
+  return Rules;
+}
+
+void TCustomEdit::EnsureLayout() {
+  EnsureMetrics();
+  const int32_t WrapWidth = LayoutWrapWidth();
+  if (FLayoutValid && WrapWidth == FLayoutWrapWidth) return;
+  FRows.clear();
+  FMaxRowWidth = 0;
+  FMark.RowBegin = -1;
   LayoutRows(
-      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, Rules,
+      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, LayoutRules(WrapWidth),
       [this](size_t B, size_t E, int32_t W) {
         FRows.push_back({int32_t(B), int32_t(E), W});
         FMaxRowWidth = std::max(FMaxRowWidth, W);
       });
   FLayoutWrapWidth = WrapWidth;
   FLayoutValid = true;
+}
+
+void TCustomEdit::LayoutChanged(int32_t From, int32_t OldTo, int32_t NewLength, int32_t RemovedWidth,
+                                bool BreaksTouched) {
+  if (FMark.Pos > From) FMark.RowBegin = -1;  // a mark before the change keeps its offset
+  if (!FLayoutValid || !FMetricsValid || FRows.empty()) {
+    InvalidateLayout();
+    return;
+  }
+  const int32_t WrapWidth = LayoutWrapWidth();
+  if (WrapWidth != FLayoutWrapWidth) {
+    InvalidateLayout();
+    return;
+  }
+  const int32_t Delta = NewLength - (OldTo - From);
+  const int32_t NewEnd = From + NewLength;
+  // The row that held From (rows are still those of the old text).
+  auto It = std::upper_bound(FRows.begin(), FRows.end(), From, [](int32_t P, const TRow& R) { return P < R.Begin; });
+  const size_t R = size_t(std::max<ptrdiff_t>(0, (It - FRows.begin()) - 1));
+  auto Shift = [&](size_t K) {
+    for (; K < FRows.size(); ++K) {
+      FRows[K].Begin += Delta;
+      FRows[K].End += Delta;
+    }
+  };
+
+  // Without wrapping, a change that neither removes nor makes a line break stays on its row:
+  // the row grows or shrinks by what came and went, the rows below move along.
+  const char* T = FText.data();
+  const bool NewPair = FMultiLine && From > 0 && size_t(NewEnd) < FText.size() && T[From - 1] == '\r' && T[NewEnd] == '\n';
+  if (!WordWrapOn() && !BreaksTouched && !NewPair && From <= FRows[R].End) {
+    TRow& Row = FRows[R];
+    const int32_t Old = Row.Width;
+    Row.End += Delta;
+    Row.Width += RunWidth(From, NewEnd) - RemovedWidth;
+    Shift(R + 1);
+    if (Row.Width >= FMaxRowWidth) FMaxRowWidth = Row.Width;
+    else if (Old == FMaxRowWidth)
+      FMaxRowWidth = std::max_element(FRows.begin(), FRows.end(), [](const TRow& A, const TRow& B) {
+                       return A.Width < B.Width;
+                     })->Width;
+    return;
+  }
+
+  // Otherwise lay out again from two rows above the change (a row looks at most to the start of
+  // the row after next) until a row starts where an old row started after the change, moved.
+  const size_t Restart = R >= 2 ? R - 2 : 0;
+  size_t K = Restart;  // the first old row not yet known to come back
+  std::vector<TRow> New;
+  bool Synced = false;
+  LayoutRows(
+      FText.size(), Positions(), [this](uint32_t C, int32_t) { return CharWidth(uint8_t(C)); }, LayoutRules(WrapWidth),
+      [&](size_t B, size_t E, int32_t W) {
+        const int32_t Begin = int32_t(B);
+        if (Begin >= NewEnd) {
+          while (K < FRows.size() && (FRows[K].Begin < OldTo || FRows[K].Begin + Delta < Begin)) ++K;
+          if (K < FRows.size() && FRows[K].Begin >= OldTo && FRows[K].Begin + Delta == Begin) {
+            Synced = true;
+            return false;
+          }
+        }
+        New.push_back({Begin, int32_t(E), W});
+        return true;
+      },
+      size_t(FRows[Restart].Begin));
+  if (!Synced) K = FRows.size();
+  bool WidestGone = false;
+  for (size_t I = Restart; I < K; ++I) WidestGone |= FRows[I].Width == FMaxRowWidth;
+  int32_t NewMax = 0;
+  for (const TRow& Row : New) NewMax = std::max(NewMax, Row.Width);
+  FRows.erase(FRows.begin() + ptrdiff_t(Restart), FRows.begin() + ptrdiff_t(K));
+  FRows.insert(FRows.begin() + ptrdiff_t(Restart), New.begin(), New.end());
+  Shift(Restart + New.size());
+  if (NewMax >= FMaxRowWidth) FMaxRowWidth = NewMax;
+  else if (WidestGone) {
+    FMaxRowWidth = 0;
+    for (const TRow& Row : FRows) FMaxRowWidth = std::max(FMaxRowWidth, Row.Width);
+  }
+}
+
+int32_t TCustomEdit::OffsetInRow(const TRow& Row, int32_t Pos) const {
+  Pos = std::clamp(Pos, Row.Begin, Row.End);
+  int32_t X;
+  const int32_t FromStart = Pos - Row.Begin, FromEnd = Row.End - Pos;
+  const bool Marked = FMark.RowBegin == Row.Begin && FMark.Pos >= Row.Begin && FMark.Pos <= Row.End;
+  const int32_t FromMark = Marked ? std::abs(Pos - FMark.Pos) : INT_MAX;
+  if (FromMark <= FromStart && FromMark <= FromEnd)
+    X = Pos >= FMark.Pos ? FMark.X + RunWidth(FMark.Pos, Pos) : FMark.X - RunWidth(Pos, FMark.Pos);
+  else if (FromStart <= FromEnd)
+    X = RunWidth(Row.Begin, Pos);
+  else
+    X = Row.Width - RunWidth(Pos, Row.End);
+  FMark = {Row.Begin, Pos, X};
+  return X;
+}
+
+int32_t TCustomEdit::RowPointBefore(const TRow& Row, int32_t Target, int32_t& X) const {
+  // The known point nearest to Target in pixels, then a walk back to at most Target.
+  int32_t P = Row.Begin;
+  X = 0;
+  auto Consider = [&](int32_t Pos, int32_t PX) {
+    if (std::abs(PX - Target) < std::abs(X - Target)) {
+      P = Pos;
+      X = PX;
+    }
+  };
+  Consider(Row.End, Row.Width);
+  if (FMark.RowBegin == Row.Begin && FMark.Pos >= Row.Begin && FMark.Pos <= Row.End) Consider(FMark.Pos, FMark.X);
+  const char* T = FText.data();
+  while (P > Row.Begin && X > Target) X -= CharWidth(uint8_t(T[--P]));
+  FMark = {Row.Begin, P, X};
+  return P;
 }
 
 int32_t TCustomEdit::RowCount() {
@@ -108,7 +227,7 @@ TRect TCustomEdit::CaretRect() {
   EnsureLayout();
   const int32_t R = RowOf(FCaret);
   const TRow& Row = FRows[size_t(R)];
-  const int32_t X = RowX(Row) + RunWidth(Row.Begin, std::min(FCaret, Row.End));
+  const int32_t X = RowX(Row) + OffsetInRow(Row, std::min(FCaret, Row.End));
   const int32_t Y = FormatRect().Top + 1 + (R - FTopRow) * FLineHeight;
   return Rect(X, Y, X + 1, Y + FLineHeight);
 }
@@ -120,11 +239,15 @@ int32_t TCustomEdit::PositionAt(TPoint P) {
   const int32_t Off = DY >= 0 ? DY / FLineHeight : -((-DY + FLineHeight - 1) / FLineHeight);
   const int32_t R = std::clamp(FTopRow + Off, 0, int32_t(FRows.size()) - 1);
   const TRow& Row = FRows[size_t(R)];
-  int32_t X = RowX(Row);
+  const int32_t Left = RowX(Row);
   int32_t End = Row.End;
   // On a row that wraps, the end is the start of the next row: stay before the hanging blank.
   if (size_t(R) + 1 < FRows.size() && FRows[size_t(R) + 1].Begin == Row.End && End > Row.Begin) --End;
-  for (int32_t I = Row.Begin; I < End; ++I) {
+  // Every character before the point at or left of P is passed by the nearest-half test below.
+  int32_t X;
+  const int32_t From = std::min(RowPointBefore(Row, P.X - Left, X), End);
+  X += Left;
+  for (int32_t I = From; I < End; ++I) {
     const int32_t W = CharWidth(uint8_t(FText[size_t(I)]));
     if (P.X < X + (W + 1) / 2) return I;
     X += W;
@@ -156,7 +279,7 @@ void TCustomEdit::ScrollCaretIntoView() {
   const TRow& Row = FRows[size_t(R)];
   const int32_t Saved = FScrollX;
   FScrollX = 0;
-  const int32_t CX = RowX(Row) - TextLeft() + RunWidth(Row.Begin, std::min(FCaret, Row.End));
+  const int32_t CX = RowX(Row) - TextLeft() + OffsetInRow(Row, std::min(FCaret, Row.End));
   FScrollX = Saved;
   if (CX - FScrollX < 0) FScrollX = CX;
   else if (CX - FScrollX > W - 1) FScrollX = CX - W + 1;

@@ -33,8 +33,10 @@ void TCustomEdit::Paint() {
   for (size_t R = size_t(FTopRow); R < FRows.size() && Y < VisBottom; ++R, Y += LH) {
     if (Y + LH <= Clip.Top - O.Y - B) continue;
     const TRow& Row = FRows[R];
-    int32_t X = RowX(Row);
-    int32_t I = Row.Begin;
+    const int32_t Left = RowX(Row);
+    int32_t X;
+    int32_t I = RowPointBefore(Row, VisLeft - Left, X);
+    X += Left;
     while (I < Row.End && X + CharWidth(uint8_t(T[I])) <= VisLeft) X += CharWidth(uint8_t(T[I++]));
     while (I < Row.End && X < VisRight) {
       const bool Sel = I >= SA && I < SB;

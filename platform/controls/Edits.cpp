@@ -1,5 +1,7 @@
 #include "platform/controls/Edits.h"
 
+#include <cstring>
+
 #include "platform/graphics/TextLayout.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -128,6 +130,20 @@ void TCustomEdit::CreateWnd() {
 // ---------------------------------------------------------------------------------------------
 // Text and selection
 
+namespace {
+
+// A string that shrank far below what it holds (a large paste replaced by a number) gives the
+// memory back.
+void GiveBackSpare(std::string& S) {
+  if (S.capacity() > 4096 && S.capacity() / 4 > S.size()) S.shrink_to_fit();
+}
+
+bool HasLineBreak(const char* P, size_t N) {
+  return N > 0 && (std::memchr(P, '\n', N) || std::memchr(P, '\r', N));
+}
+
+}  // namespace
+
 void TCustomEdit::SetText(const std::string& V) {
   if (V == FText) return;
   TObjectGuard G(this);
@@ -138,6 +154,7 @@ void TCustomEdit::SetText(const std::string& V) {
   FTopRow = 0;
   FTypingRun = false;
   ClearUndo();
+  GiveBackSpare(FText);
   InvalidateLayout();
   CaretMoved();
   Change();
@@ -204,25 +221,49 @@ void TCustomEdit::PasteFromClipboard() {
   ReplaceRange(SelStart(), SelStart() + SelLength(), S, true, false);
 }
 
-void TCustomEdit::SaveUndo() {
-  FUndoText = FText;
-  FUndoAnchor = FAnchor;
-  FUndoCaret = FCaret;
-  FCanUndo = true;
+void TCustomEdit::ClearUndo() {
+  FCanUndo = false;
+  FUndoFrom = FUndoLength = 0;
+  std::string().swap(FUndoRemoved);
+}
+
+TCustomEdit::TUndoStep TCustomEdit::UndoStep() const {
+  if (!FCanUndo) return {false, {}, FUndoAnchor, FUndoCaret};
+  std::string T = FText;
+  T.replace(size_t(FUndoFrom), size_t(FUndoLength), FUndoRemoved);
+  return {true, std::move(T), FUndoAnchor, FUndoCaret};
 }
 
 void TCustomEdit::SetUndoStep(const TUndoStep& S) {
   FCanUndo = S.CanUndo;
-  FUndoText = S.Text;
+  // Taking it back replaces the whole text.
+  FUndoFrom = 0;
+  FUndoLength = S.CanUndo ? int32_t(FText.size()) : 0;
+  FUndoRemoved = S.CanUndo ? S.Text : std::string();
   FUndoAnchor = S.Anchor;
   FUndoCaret = S.Caret;
   FTypingRun = false;
 }
 
+void TCustomEdit::ReplaceText(int32_t From, int32_t To, const std::string& S) {
+  const bool Breaks = FMultiLine && (HasLineBreak(FText.data() + From, size_t(To - From)) ||
+                                     HasLineBreak(S.data(), S.size()));
+  const int32_t RemovedWidth = FLayoutValid && !Breaks ? RunWidth(From, To) : 0;
+  const std::string Removed = GAccessibility ? FText.substr(size_t(From), size_t(To - From)) : std::string();
+  FText.replace(size_t(From), size_t(To - From), S);
+  ++FTextVersion;
+  if (To - From > int32_t(S.size())) GiveBackSpare(FText);
+  LayoutChanged(From, To, int32_t(S.size()), RemovedWidth, Breaks);
+  if (GAccessibility) GAccessibility->TextChanged(this, From, Removed, S);
+}
+
 void TCustomEdit::Undo() {
   if (!FCanUndo) return;
-  std::swap(FText, FUndoText);
-  if (GAccessibility) GAccessibility->TextChanged(this, 0, FUndoText, FText);
+  const int32_t From = FUndoFrom, To = FUndoFrom + FUndoLength;
+  std::string Back = std::move(FUndoRemoved);
+  FUndoRemoved = FText.substr(size_t(From), size_t(To - From));
+  FUndoLength = int32_t(Back.size());
+  ReplaceText(From, To, Back);
   std::swap(FAnchor, FUndoAnchor);
   std::swap(FCaret, FUndoCaret);
   const int32_t Len = int32_t(FText.size());
@@ -230,7 +271,6 @@ void TCustomEdit::Undo() {
   FCaret = std::clamp(FCaret, 0, Len);
   FTypingRun = false;
   FModified = true;
-  InvalidateLayout();
   CaretMoved();
   Change();
 }
@@ -239,21 +279,33 @@ void TCustomEdit::ReplaceRange(int32_t From, int32_t To, const std::string& S, b
   const int32_t Len = int32_t(FText.size());
   From = std::clamp(From, 0, Len);
   To = std::clamp(To, From, Len);
-  std::string Ins = S;
+  // The text goes in as it is (a paste may be megabytes); only a limit makes a shorter copy.
+  std::string Cut;
+  const std::string* In = &S;
   if (Limit && FMaxLength > 0) {
     const int64_t Room = int64_t(FMaxLength) - (Len - (To - From));
-    if (Room <= 0) Ins.clear();
-    else if (int64_t(Ins.size()) > Room) Ins.resize(size_t(Room));
+    if (int64_t(S.size()) > Room) {
+      Cut = S.substr(0, size_t(std::max<int64_t>(0, Room)));
+      In = &Cut;
+    }
   }
+  const std::string& Ins = *In;
   if (Ins.empty() && From == To) return;
-  if (!(Typing && FTypingRun)) SaveUndo();
-  const std::string Removed = GAccessibility ? FText.substr(size_t(From), size_t(To - From)) : std::string();
-  FText.replace(size_t(From), size_t(To - From), Ins);
-  if (GAccessibility) GAccessibility->TextChanged(this, From, Removed, Ins);
+  // Typing in a row is one undo step: each character extends what the step takes back.
+  if (Typing && FTypingRun && FCanUndo && From == To && From == FUndoFrom + FUndoLength) {
+    FUndoLength += int32_t(Ins.size());
+  } else {
+    FUndoFrom = From;
+    FUndoLength = int32_t(Ins.size());
+    FUndoRemoved.assign(FText, size_t(From), size_t(To - From));
+    FUndoAnchor = FAnchor;
+    FUndoCaret = FCaret;
+    FCanUndo = true;
+  }
+  ReplaceText(From, To, Ins);
   FAnchor = FCaret = From + int32_t(Ins.size());
   FTypingRun = Typing;
   FModified = true;
-  InvalidateLayout();
   CaretMoved();
   Change();
 }

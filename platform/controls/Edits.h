@@ -23,6 +23,7 @@
 #include "platform/controls/EditText.h"
 
 class TCustomMemo;
+struct TLayoutRules;
 
 // The lines of a memo, a view of its text: reading splits the text at its line breaks, writing
 // rewrites the text (and so fires the memo's Change).
@@ -84,14 +85,14 @@ class TCustomEdit : public TWinControl {
   // Takes back the last edit (typing in a row counts as one); a second Undo redoes it.
   void Undo();
   bool CanUndo() const { return FCanUndo; }
-  void ClearUndo() { FCanUndo = false; FUndoText.clear(); }
+  void ClearUndo();
   // The undo step, to put back after the text was replaced for a while (SetText forgets it).
   struct TUndoStep {
     bool CanUndo = false;
     std::string Text;
     int32_t Anchor = 0, Caret = 0;
   };
-  TUndoStep UndoStep() const { return {FCanUndo, FUndoText, FUndoAnchor, FUndoCaret}; }
+  TUndoStep UndoStep() const;
   void SetUndoStep(const TUndoStep& S);
   bool Modified() const { return FModified; }
   void SetModified(bool V) { FModified = V; }
@@ -169,13 +170,29 @@ class TCustomEdit : public TWinControl {
     int32_t Width;       // pixels
   };
 
-  // Metrics and layout, rebuilt lazily.
+  // Metrics and layout: built lazily, then kept up to date row by row as the text changes.
   void EnsureMetrics();
   void EnsureLayout();
-  void InvalidateLayout() { FLayoutValid = false; }
+  // The width rows wrap at (INT_MAX without wrapping), and the rules the rows are laid out by.
+  int32_t LayoutWrapWidth() const;
+  TLayoutRules LayoutRules(int32_t WrapWidth) const;
+  void InvalidateLayout() {
+    FLayoutValid = false;
+    FMark.RowBegin = -1;
+  }
+  // [From, OldTo) of the text was replaced by NewLength characters (FText holds the new text):
+  // lays out again only the rows the change can reach. RemovedWidth: the width of what went.
+  void LayoutChanged(int32_t From, int32_t OldTo, int32_t NewLength, int32_t RemovedWidth, bool BreaksTouched);
   int32_t CharWidth(uint8_t C) const { return FWidths[C] >= 0 ? FWidths[C] : MeasureChar(C); }
   int32_t MeasureChar(uint8_t C) const;
   int32_t RunWidth(int32_t From, int32_t To) const;
+  // Pixels from the start of Row to position Pos on it.
+  int32_t OffsetInRow(const TRow& Row, int32_t Pos) const;
+  // A position on Row whose offset (returned in X) is at most Target, or the row's start: the
+  // place a walk to the pixel Target starts from. Both sum widths from the nearest known point
+  // (the row's start, its end, the last position asked for), so a long row costs what lies
+  // between that point and the one wanted.
+  int32_t RowPointBefore(const TRow& Row, int32_t Target, int32_t& X) const;
   int32_t RowOf(int32_t Pos);
   int32_t RowX(const TRow& R) const;  // client x of the row's first character
   int32_t TextLeft() const;
@@ -184,13 +201,14 @@ class TCustomEdit : public TWinControl {
 
   // Editing.
   TEditText Positions() const { return {FText, FMultiLine}; }
+  // FText[From, To) becomes S; the rows and the undo step follow. No Change.
+  void ReplaceText(int32_t From, int32_t To, const std::string& S);
   void SelectWordAt(int32_t Pos);
   // Replaces [From, To) with S (cut to MaxLength when Limit), caret after it; fires Change.
   void ReplaceRange(int32_t From, int32_t To, const std::string& S, bool Limit, bool Typing);
   void MoveCaret(int32_t Pos, bool Extend);
   void CaretMoved();
   void ScrollCaretIntoView();
-  void SaveUndo();
   void ShowContextMenu(TPoint ClientPos);
   void HandleKeyDown(uint16_t Key, TShiftState Shift);
   void HandleChar(char Ch);
@@ -221,6 +239,12 @@ class TCustomEdit : public TWinControl {
   int32_t FLineHeight = 13;
   bool FLayoutValid = false;
   std::vector<TRow> FRows;
+  // The last position whose offset on its row was summed: walks start from it.
+  struct TMark {
+    int32_t RowBegin = -1;  // -1: none
+    int32_t Pos = 0, X = 0;
+  };
+  mutable TMark FMark;
   int32_t FMaxRowWidth = 0;
   int32_t FLayoutWrapWidth = -1;  // the wrap width the rows were made for
 
@@ -229,7 +253,10 @@ class TCustomEdit : public TWinControl {
 
   bool FCanUndo = false;
   bool FTypingRun = false;  // the last edit was typing: the next typed character joins its undo step
-  std::string FUndoText;
+  // The undo step as the change that takes it back: FText[FUndoFrom, FUndoFrom + FUndoLength)
+  // becomes FUndoRemoved. A long text costs an edit only what the edit touched.
+  int32_t FUndoFrom = 0, FUndoLength = 0;
+  std::string FUndoRemoved;
   int32_t FUndoAnchor = 0, FUndoCaret = 0;
 };
 

@@ -2,6 +2,7 @@
 // own clip and origin, windowed controls over graphic ones.
 #include "platform/controls/Controls.h"
 
+#include <algorithm>
 #include <vector>
 
 void DrawFocusRect(TCanvas& Canvas, const TRect& R) {
@@ -100,6 +101,32 @@ void TControl::PaintArea(const TRect& Area) {
   Paint();
 }
 
+void TWinControl::ChildrenMeeting(const TRect& Local, std::vector<TControl*>& Out) const {
+  if (!FChildSpansValid) {
+    FChildSpans.clear();
+    FTallestChild = 0;
+    for (uint32_t I = 0; I < FControls.size(); ++I) {
+      const TRect B = FControls[I]->BoundsRect();
+      FChildSpans.push_back({B.Top, B.Bottom, B.Left, B.Right, I});
+      FTallestChild = std::max(FTallestChild, B.Bottom - B.Top);
+    }
+    std::sort(FChildSpans.begin(), FChildSpans.end(),
+              [](const TChildSpan& A, const TChildSpan& B) { return A.Top < B.Top; });
+    FChildSpansValid = true;
+  }
+  // Only children whose top lies within the tallest child's height above the area can reach it.
+  const int64_t From = int64_t(Local.Top) - FTallestChild;
+  auto It = std::lower_bound(FChildSpans.begin(), FChildSpans.end(), From,
+                             [](const TChildSpan& S, int64_t Y) { return S.Top < Y; });
+  thread_local std::vector<uint32_t> Orders;  // scratch: nothing below calls back in
+  Orders.clear();
+  for (; It != FChildSpans.end() && It->Top < Local.Bottom; ++It)
+    if (It->Bottom > Local.Top && It->Left < Local.Right && It->Right > Local.Left) Orders.push_back(It->Order);
+  std::sort(Orders.begin(), Orders.end());
+  Out.clear();
+  for (uint32_t I : Orders) Out.push_back(FControls[I]);
+}
+
 bool TWinControl::ChildCovers(const TRect& Area) const {
   auto Covers = [](const TRect& R, const TRect& A) {
     return R.Left <= A.Left && R.Top <= A.Top && R.Right >= A.Right && R.Bottom >= A.Bottom;
@@ -108,7 +135,9 @@ bool TWinControl::ChildCovers(const TRect& Area) const {
   // most children before the costlier cast and clipping.
   const TPoint O = ClientOriginInTopLevel();
   const TRect Local = Rect(Area.Left - O.X, Area.Top - O.Y, Area.Right - O.X, Area.Bottom - O.Y);
-  for (const TControl* C : FControls)
+  thread_local std::vector<TControl*> Near;  // scratch: nothing below calls back in
+  ChildrenMeeting(Local, Near);
+  for (const TControl* C : Near)
     if (C->Visible() && Covers(C->BoundsRect(), Local) && dynamic_cast<const TWinControl*>(C) &&
         Covers(VisibleRect(C), Area))
       return true;
@@ -131,7 +160,9 @@ void TWinControl::PaintArea(const TRect& Area) {
 
 void TWinControl::PaintControls(const TRect& Area) {
   TObjectGuard G(this);
-  std::vector<TControl*> Copy = FControls;
+  std::vector<TControl*> Copy;
+  const TPoint O = ClientOriginInTopLevel();
+  ChildrenMeeting(Rect(Area.Left - O.X, Area.Top - O.Y, Area.Right - O.X, Area.Bottom - O.Y), Copy);
   for (int Pass = 0; Pass < 2; ++Pass)
     for (TControl* C : Copy) {
       if (!G.Alive() || !ContainsControl(C)) continue;

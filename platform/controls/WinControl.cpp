@@ -99,13 +99,16 @@ void TWinControl::InsertControl(TControl* C) {
   if (!C || C->FParent == this) return;
   C->FParent = this;
   FControls.push_back(C);
+  FChildSpansValid = false;
   if (auto* W = dynamic_cast<TWinControl*>(C)) FTabList.push_back(W);
   if (C->FAlign != alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* C) {
-  auto It = std::find(FControls.begin(), FControls.end(), C);
-  if (It == FControls.end()) return;
+  // Looked for from the end: a parent freeing its children, or a form its components, lets the
+  // last one go first, so freeing N children costs N steps, not N * N.
+  auto It = std::find(FControls.rbegin(), FControls.rend(), C);
+  if (It == FControls.rend()) return;
   // The capture and the pointer's control go with the subtree that leaves.
   auto* W = dynamic_cast<TWinControl*>(C);
   auto Inside = [&](TControl* X) { return X && (X == C || (W && W->ContainsControl(X))); };
@@ -115,9 +118,10 @@ void TWinControl::RemoveControl(TControl* C) {
     T->ChildRemoved(C);
     if (!T->ComponentState().Contains(csDestroying)) C->Invalidate();
   }
-  FControls.erase(std::find(FControls.begin(), FControls.end(), C));
+  FControls.erase(std::find(FControls.rbegin(), FControls.rend(), C).base() - 1);
+  FChildSpansValid = false;
   if (W) {
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), W), FTabList.end());
+    if (auto T = std::find(FTabList.rbegin(), FTabList.rend(), W); T != FTabList.rend()) FTabList.erase(T.base() - 1);
     W->DestroyHandle();
   }
   C->FParent = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // A line break is "\r\n", a lone '\n' or a lone '\r'.
 constexpr bool IsLineBreak(uint32_t C) { return C == '\n' || C == '\r'; }
@@ -47,14 +48,25 @@ struct TLayoutRules {
 // Lays out [0, N) into rows and calls Row(Begin, End, Width) for each, top to bottom: the
 // characters [Begin, End) shown on the row (never a line break) and their width. Every line
 // gives at least one row, so an empty text and a text ending in a break end with an empty row.
+//
+// Start, when given, is where a row of the layout of the whole text begins: the rows from there
+// on come out as they would in the whole layout (a row depends only on the text from its start).
+// A Row that returns bool stops the layout by returning false.
 template <class TCode, class TAdvance, class TRowSink>
-void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLayoutRules& Rules, TRowSink&& Row) {
+void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLayoutRules& Rules, TRowSink&& Row,
+                size_t Start = 0) {
   auto WidthOf = [&](size_t B, size_t E) {
     int32_t X = 0;
     for (size_t I = B; I < E; ++I) X += Advance(Code(I), X);
     return X;
   };
-  auto Emit = [&](size_t B, size_t E) { Row(B, E, WidthOf(B, E)); };
+  bool Stopped = false;
+  auto Emit = [&](size_t B, size_t E) {
+    if constexpr (std::is_same_v<std::invoke_result_t<TRowSink&, size_t, size_t, int32_t>, bool>)
+      Stopped = !Row(B, E, WidthOf(B, E));
+    else
+      Row(B, E, WidthOf(B, E));
+  };
   auto SkipBlanks = [&](size_t I, size_t E) {
     while (I < E && IsBlank(Code(I))) ++I;
     return I;
@@ -65,8 +77,8 @@ void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLay
     return E;
   };
 
-  size_t P = 0;
-  while (true) {
+  size_t P = Start;
+  while (!Stopped) {
     size_t E = P;
     if (Rules.LineBreaks)
       while (E < N && !IsLineBreak(Code(E))) ++E;
@@ -118,9 +130,9 @@ void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLay
         }
         Emit(L, End);
         L = Next;
-      } while (L < E);
+      } while (L < E && !Stopped);
     }
-    if (E >= N) break;
+    if (E >= N || Stopped) break;
     P = E + LineBreakLength(N, Code, E);
   }
 }

@@ -14,12 +14,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -72,17 +76,22 @@ constexpr TClassicFace kClassicFaces[] = {
     {"Courier", {"Liberation Mono", "Cousine"}, "fonts-liberation2"},
 };
 
+// The user chose a fontconfig configuration of their own: it alone decides.
+bool UserFontConfig() {
+  for (const char* Var : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+    if (const char* V = std::getenv(Var); V && *V) return true;
+  return false;
+}
+
 bool IsGeneric(const std::string& Name) {
   for (const char* G : {"sans-serif", "serif", "monospace", "sans", "mono", "system-ui", "cursive", "fantasy"})
-    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(G), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
-      return true;
+    if (strcasecmp(G, Name.c_str()) == 0) return true;
   return false;
 }
 
 const TClassicFace* ClassicFace(const std::string& Name) {
   for (const TClassicFace& C : kClassicFaces)
-    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(C.Name), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
-      return &C;
+    if (strcasecmp(C.Name, Name.c_str()) == 0) return &C;
   return nullptr;
 }
 
@@ -136,6 +145,10 @@ struct TSizedFace {
   int32_t PixelSize = 0;
   TTextMetrics Metrics;
   std::unordered_map<uint32_t, TGlyph> Glyphs;  // by glyph index
+  // The glyphs of the 8-bit text by code point, found once each: a long text asks for the same
+  // few again and again, and the face's own character map and the map above cost far more.
+  std::array<const TGlyph*, 256> Latin{};
+  std::unordered_map<uint32_t, const TGlyph*> Others;  // Windows-1252's code points above 255
 };
 
 struct TTextRenderer::TImpl {
@@ -173,7 +186,8 @@ struct TTextRenderer::TImpl {
       // answer loads the system's whole one, whose aliases and fallbacks may know it. A generic
       // name is the system's to resolve, and any face it gives is the one asked for.
       const bool Generic = IsGeneric(Name);
-      if (FcConfig* N = Generic ? nullptr : NarrowConfig()) Match(N, Wanted, false, Bold, Italic, *Entry);
+      if (Classic && !UserFontConfig()) OpenInstalled(*Classic, Bold, Italic, *Entry);
+      if (FcConfig* N = Generic || Entry->Face ? nullptr : NarrowConfig()) Match(N, Wanted, false, Bold, Italic, *Entry);
       if (!Entry->Face && SystemConfig()) Match(SystemConfig(), Wanted, true, Bold, Italic, *Entry);
       if (Generic && Entry->Face) Entry->Wanted = true;
     }
@@ -210,8 +224,7 @@ struct TTextRenderer::TImpl {
   FcConfig* NarrowConfig() {
     if (NarrowTried) return Narrow;
     NarrowTried = true;
-    for (const char* Var : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
-      if (const char* V = std::getenv(Var); V && *V) return Narrow = nullptr;
+    if (UserFontConfig()) return Narrow = nullptr;
     static constexpr char kXml[] =
         "<?xml version=\"1.0\"?><fontconfig>"
         "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
@@ -226,6 +239,39 @@ struct TTextRenderer::TImpl {
     }
     if (Narrow) FcConfigSetRescanInterval(Narrow, 0);
     return Narrow;
+  }
+
+  // A classic name's stand-ins where the distributions install them, in the order fontconfig
+  // prefers them: found there, the face is the one fontconfig would give, and fontconfig is not
+  // loaded at all (its configuration and caches are about half a mebibyte of memory).
+  void OpenInstalled(const TClassicFace& Classic, bool Bold, bool Italic, TFaceEntry& Entry) {
+    static const char* const kStyles[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
+    const char* Style = kStyles[(Bold ? 1 : 0) + (Italic ? 2 : 0)];
+    for (const char* Family : Classic.Families) {
+      std::string Plain, Folder;  // "LiberationSans", "liberation-sans"
+      for (const char* C = Family; *C; ++C) {
+        if (*C != ' ') Plain += *C;
+        Folder += *C == ' ' ? '-' : char(std::tolower(uint8_t(*C)));
+      }
+      const std::string File = Plain + "-" + Style + ".ttf";
+      for (const std::string& Dir : {std::string("/usr/share/fonts/truetype/liberation2/"),
+                                     std::string("/usr/share/fonts/truetype/liberation/"),
+                                     std::string("/usr/share/fonts/truetype/croscore/"),
+                                     "/usr/share/fonts/" + Folder + "/", "/usr/share/fonts/truetype/" + Folder + "/"}) {
+        const std::string Path = Dir + File;
+        FT_Face F = nullptr;
+        if (access(Path.c_str(), R_OK) != 0 || OpenFace(Library, Path.c_str(), 0, &F) != 0) continue;
+        const bool IsBold = F->style_flags & FT_STYLE_FLAG_BOLD, IsItalic = F->style_flags & FT_STYLE_FLAG_ITALIC;
+        if (F->family_name && strcasecmp(F->family_name, Family) == 0 && IsBold == Bold && IsItalic == Italic) {
+          Entry.Face = F;
+          Entry.File = Path;
+          Entry.Family = F->family_name;
+          Entry.Wanted = true;
+          return;
+        }
+        FT_Done_Face(F);
+      }
+    }
   }
 
   // Matches the families in Wanted, best first, in configuration C and opens the face into Entry.
@@ -327,6 +373,17 @@ struct TTextRenderer::TImpl {
   }
 
   const TGlyph* Glyph(TSizedFace* S, uint32_t CodePoint) {
+    if (CodePoint < 256) {
+      const TGlyph*& G = S->Latin[CodePoint];
+      if (!G) G = Load(S, CodePoint);
+      return G;
+    }
+    auto It = S->Others.find(CodePoint);
+    if (It != S->Others.end()) return It->second;
+    return S->Others[CodePoint] = Load(S, CodePoint);
+  }
+
+  const TGlyph* Load(TSizedFace* S, uint32_t CodePoint) {
     static const TGlyph Empty;
     if (!S->Entry || !S->Entry->Face || !S->Size || IsControl(CodePoint)) return &Empty;
     FT_Face F = S->Entry->Face;
@@ -379,6 +436,7 @@ TSizedFace* TTextRenderer::Resolve(const TFont& Font, int32_t Scale) { return FI
 const TTextMetrics& TTextRenderer::Metrics(TSizedFace* Face) const { return Face->Metrics; }
 int32_t TTextRenderer::Advance(TSizedFace* Face, uint32_t CodePoint) { return FImpl->Glyph(Face, CodePoint)->Advance; }
 bool TTextRenderer::LoadedSystemConfig() const { return FImpl->Config != nullptr; }
+bool TTextRenderer::LoadedFontconfig() const { return FImpl->Config || FImpl->Narrow; }
 std::string TTextRenderer::FileName(TSizedFace* Face) const { return Face->Entry ? Face->Entry->File : std::string(); }
 
 // Number of the DrawText call in progress, for the text backgrounds (TSurface::Under).
@@ -485,6 +543,7 @@ struct TChar {
 struct TLine {
   size_t Begin, End;
   int32_t Width;
+  int32_t X = 0;  // pen start, from the rectangle's alignment
 };
 
 bool IsStrong(uint32_t C) {
@@ -532,6 +591,79 @@ void ReorderRTL(std::vector<TChar>& Chars, size_t Begin, size_t End) {
               Chars.begin() + ptrdiff_t(Begin + StrongLen + TrailLen));
 }
 
+struct TPlainText {
+  size_t Length;  // up to the first zero
+  bool OneLine;   // one row of the characters as they stand, aligned left or right
+};
+
+// The first of [I, N) that is a zero, a tab, a line break or a prefix, else N. All of them lie
+// at or below '&': blocks of 64 characters above it are passed over with a few vector tests.
+size_t SpecialAt(const uint8_t* P, size_t I, size_t N) {
+  using TBlock = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+  using TWords = uint64_t __attribute__((vector_size(16), may_alias));
+  while (N - I >= 64) {
+    const TBlock* B = reinterpret_cast<const TBlock*>(P + I);
+    const auto Low = (B[0] <= '&') | (B[1] <= '&') | (B[2] <= '&') | (B[3] <= '&');
+    const TWords W = reinterpret_cast<const TWords&>(Low);
+    if (W[0] | W[1]) break;
+    I += 64;
+  }
+  auto Special = [](uint8_t C) { return C == 0 || C == '\t' || C == '\n' || C == '\r' || C == '&'; };
+  while (I < N && !Special(P[I])) ++I;
+  return I;
+}
+
+// Whether DrawText may take Text as one row of its bytes: no prefix to take, no tab to expand,
+// no line break to honour or wrapping to do, no order to reverse, no centring (which needs the
+// whole width), nothing to measure.
+TPlainText PlainText(const std::string& Text, uint32_t Flags) {
+  const bool SingleLine = Flags & DT_SINGLELINE;
+  const uint8_t* P = reinterpret_cast<const uint8_t*>(Text.data());
+  const size_t N = Text.size();
+  if ((Flags & (DT_CALCRECT | DT_RTLREADING | DT_CENTER)) || (!SingleLine && (Flags & DT_WORDBREAK)))
+    return {std::min(N, std::char_traits<char>::length(Text.c_str())), false};
+  for (size_t I = 0;; ++I) {
+    I = SpecialAt(P, I, N);
+    if (I == N) return {N, true};
+    const uint8_t C = P[I];
+    if (C == 0) return {I, true};
+    if ((C == '&' && !(Flags & DT_NOPREFIX)) || (C == '\t' && (Flags & DT_EXPANDTABS)) ||
+        ((C == '\n' || C == '\r') && !SingleLine))
+      return {std::min(N, std::char_traits<char>::length(Text.c_str())), false};
+  }
+}
+
+// The characters to show, with their prefix marks, up to Len.
+void ParseText(const std::string& Text, size_t Len, uint32_t Flags, std::vector<TChar>& Chars) {
+  bool Mark = false;
+  for (size_t I = 0; I < Len; ++I) {
+    const char C = Text[I];
+    if (C == '&' && !(Flags & DT_NOPREFIX)) {
+      if (I + 1 < Len && Text[I + 1] == '&') {
+        Chars.push_back({'&', Mark});
+        Mark = false;
+        ++I;
+      } else {
+        Mark = true;  // a '&' at the very end shows nothing
+      }
+      continue;
+    }
+    Chars.push_back({CP1252ToUnicode(uint8_t(C)), Mark});
+    Mark = false;
+  }
+}
+
+// The surface area DrawText may touch: the canvas's clip, and the rectangle unless DT_NOCLIP.
+TRect VisibleClip(TCanvas& Canvas, const TRect& Rect, uint32_t Flags) {
+  TRect Clip = Canvas.ClipRect();
+  if (!(Flags & DT_NOCLIP)) {
+    TRect R = Rect;
+    OffsetRect(R, Canvas.Origin().X, Canvas.Origin().Y);
+    IntersectRect(Clip, Clip, R);
+  }
+  return Clip;
+}
+
 struct TLayout {
   TTextRenderer& TR;
   TSizedFace* Face;
@@ -555,47 +687,61 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   const bool BreakWords = WordBreak && (Flags & DT_EDITCONTROL);
   TLayout Layout{TR, Face, bool(Flags & DT_EXPANDTABS), std::max(1, 8 * M.AveCharWidth)};
 
-  // Characters to show, with their prefix marks, up to the first zero.
   thread_local std::vector<TChar> Chars;
   thread_local std::vector<TLine> Lines;
   Chars.clear();
   Lines.clear();
-  const size_t Len = std::min(Text.size(), std::char_traits<char>::length(Text.c_str()));
-  bool Mark = false;
-  for (size_t I = 0; I < Len; ++I) {
-    const char C = Text[I];
-    if (C == '&' && !(Flags & DT_NOPREFIX)) {
-      if (I + 1 < Len && Text[I + 1] == '&') {
-        Chars.push_back({'&', Mark});
-        Mark = false;
-        ++I;
-      } else {
-        Mark = true;  // a '&' at the very end shows nothing
-      }
-      continue;
+  const TPlainText Plain = PlainText(Text, Flags);
+  const size_t Len = Plain.Length;
+  if (Plain.OneLine) {
+    // One row of characters as they stand, aligned left or right: only those that can reach the
+    // clip are measured and drawn, so a long text costs what shows of it.
+    const TRect Visible = VisibleClip(Canvas, Rect, Flags);
+    const int32_t Reach = 2 * M.LineHeight;  // ink reaches at most this far past a pen position
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(Text.data());
+    auto Adv = [&](size_t I) { return TR.Advance(Face, CP1252ToUnicode(P[I])); };
+    const int32_t OX = Canvas.Origin().X;
+    size_t First = 0, Last = Len;
+    int32_t Width = 0, X = Rect.Left;
+    if (Visible.IsEmpty() || !Canvas.Target().Pixels) {
+      Last = 0;  // nothing to draw
+    } else if (Flags & DT_RIGHT) {
+      // Back from the end to the first character whose pen stands a reach left of the clip.
+      const int32_t Stop = Visible.Left - OX - Reach;  // rectangle coordinates
+      First = Len;
+      while (First > 0 && Rect.Right - Width > Stop) Width += Adv(--First);
+      X = Rect.Right - Width;
+    } else {
+      const int32_t Stop = Visible.Right - OX + Reach;
+      Last = 0;
+      while (Last < Len && Rect.Left + Width < Stop) Width += Adv(Last++);
     }
-    Chars.push_back({CP1252ToUnicode(uint8_t(C)), Mark});
-    Mark = false;
+    for (size_t I = First; I < Last; ++I) Chars.push_back({CP1252ToUnicode(P[I]), false});
+    Lines.push_back({0, Chars.size(), Width, X});
+  } else {
+    ParseText(Text, Len, Flags, Chars);
+    // Lines: hard breaks, then greedy wrapping between words. With DT_EDITCONTROL a word too
+    // wide for a row breaks where it overflows, as in the editor; the blanks that end such a row
+    // are neither drawn nor measured.
+    TLayoutRules Rules;
+    Rules.LineBreaks = !SingleLine;
+    Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
+    Rules.Width = Rect.Width();
+    LayoutRows(
+        Chars.size(), [](size_t I) { return Chars[I].Code; },
+        [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
+        [&](size_t B, size_t E, int32_t W) {
+          if (BreakWords && E > B && IsBlank(Chars[E - 1].Code)) {
+            while (E > B && IsBlank(Chars[E - 1].Code)) --E;
+            W = 0;
+            for (size_t I = B; I < E; ++I) W += Layout.Step(Chars[I].Code, W);
+          }
+          int32_t X = Rect.Left;
+          if (Flags & DT_CENTER) X = Rect.Left + (Rect.Width() - W) / 2;
+          else if (Flags & DT_RIGHT) X = Rect.Right - W;
+          Lines.push_back({B, E, W, X});
+        });
   }
-
-  // Lines: hard breaks, then greedy wrapping between words. With DT_EDITCONTROL a word too wide
-  // for a row breaks where it overflows, as in the editor; the blanks that end such a row are
-  // neither drawn nor measured.
-  TLayoutRules Rules;
-  Rules.LineBreaks = !SingleLine;
-  Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
-  Rules.Width = Rect.Width();
-  LayoutRows(
-      Chars.size(), [](size_t I) { return Chars[I].Code; },
-      [&](uint32_t C, int32_t X) { return Layout.Step(C, X); }, Rules,
-      [&](size_t B, size_t E, int32_t W) {
-        if (BreakWords && E > B && IsBlank(Chars[E - 1].Code)) {
-          while (E > B && IsBlank(Chars[E - 1].Code)) --E;
-          W = 0;
-          for (size_t I = B; I < E; ++I) W += Layout.Step(Chars[I].Code, W);
-        }
-        Lines.push_back({B, E, W});
-      });
 
   const int32_t LH = M.LineHeight;
   const int32_t Total = LH * int32_t(Lines.size());
@@ -614,12 +760,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   }
 
   const TPoint O = Canvas.Origin();
-  TRect Clip = Canvas.ClipRect();
-  if (!(Flags & DT_NOCLIP)) {
-    TRect R = Rect;
-    OffsetRect(R, O.X, O.Y);
-    IntersectRect(Clip, Clip, R);
-  }
+  const TRect Clip = VisibleClip(Canvas, Rect, Flags);
   if (Clip.IsEmpty() || !Canvas.Target().Pixels) return Total;
 
   const uint32_t Ink = ColorToPixel(Canvas.Font().Color());
@@ -645,9 +786,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
 
   for (const TLine& L : Lines) {
     if (Flags & DT_RTLREADING) ReorderRTL(Chars, L.Begin, L.End);
-    int32_t X = Rect.Left;
-    if (Flags & DT_CENTER) X = Rect.Left + (Rect.Width() - L.Width) / 2;
-    else if (Flags & DT_RIGHT) X = Rect.Right - L.Width;
+    const int32_t X = L.X;
     const int32_t SX = X + O.X, SY = Y + O.Y, Base = SY + M.Ascent;
     if (Opaque && L.Width > 0) Fill({SX, SY, SX + L.Width, SY + LH}, Box);
     int32_t PX = 0;

@@ -42,6 +42,9 @@ class TTextRenderer {
   // Whether fontconfig's full system configuration has been loaded (tests: the classic faces
   // resolve without it).
   bool LoadedSystemConfig() const;
+  // Whether any fontconfig configuration has been loaded (tests: the installed stand-ins of the
+  // classic faces are opened without one).
+  bool LoadedFontconfig() const;
   // Path of the font file a face came from (tests and diagnostics).
   std::string FileName(TSizedFace* Face) const;
 

@@ -196,7 +196,7 @@ locale_t CLocale() {
 // ---------------------------------------------------------------------------------------------
 // StrToFloat
 
-long double StrToFloat(const std::string& S) {
+bool TryStrToFloat(const std::string& S, long double& Value) {
   const size_t n = S.size();
   size_t i = 0;
   while (i < n && S[i] == ' ') ++i;
@@ -216,7 +216,7 @@ long double StrToFloat(const std::string& S) {
   const size_t fracBegin = i;
   while (i < n && IsDigit(S[i])) ++i;
   const size_t fracEnd = i;
-  if (intBegin == intEnd && fracBegin == fracEnd && !separator) RaiseConvertError(S);
+  if (intBegin == intEnd && fracBegin == fracEnd && !separator) return false;
 
   const auto digitsOrZero = [&S](size_t Begin, size_t End) {
     return Begin == End ? std::string_view("0") : std::string_view(S).substr(Begin, End - Begin);
@@ -231,11 +231,11 @@ long double StrToFloat(const std::string& S) {
     if (i < n && (S[i] == '+' || S[i] == '-')) clean += S[i++];
     const size_t expBegin = i;
     while (i < n && IsDigit(S[i])) ++i;
-    if (i == expBegin) RaiseConvertError(S);
+    if (i == expBegin) return false;
     clean.append(S, expBegin, i - expBegin);
   }
   while (i < n && S[i] == ' ') ++i;
-  if (i != n) RaiseConvertError(S);
+  if (i != n) return false;
 
   char* end = nullptr;
   errno = 0;
@@ -243,7 +243,14 @@ long double StrToFloat(const std::string& S) {
   const long double v = c != static_cast<locale_t>(nullptr) ? strtold_l(clean.c_str(), &end, c)
                                                              : std::strtold(clean.c_str(), &end);
   // Overflow gives an infinity; underflow (a denormal or zero with ERANGE) is accepted.
-  if (end != clean.c_str() + clean.size() || std::isinf(v)) RaiseConvertError(S);
+  if (end != clean.c_str() + clean.size() || std::isinf(v)) return false;
+  Value = v;
+  return true;
+}
+
+long double StrToFloat(const std::string& S) {
+  long double v;
+  if (!TryStrToFloat(S, v)) RaiseConvertError(S);
   return v;
 }
 

@@ -74,6 +74,8 @@ public:
 // denormals or zero. Any other text, or a value beyond the extended range, raises EConvertError
 // "'S' is not a valid floating point value".
 long double StrToFloat(const std::string& S);
+// StrToFloat without the exception: false for a text StrToFloat rejects (Value untouched).
+bool TryStrToFloat(const std::string& S, long double& Value);
 
 // General format with 15 significant digits (halves away from zero, trailing zeros dropped):
 // fixed-point for decimal exponents -3..15 of 0.d1d2... x 10^E, else d.dddE[-]x. Zero of either

@@ -176,3 +176,23 @@ TEST_F(CalcFormTest, AMouseClickPressesAKeyOnceAndADoubleClickActsTwice) {
   H->RunUntilIdle();
   EXPECT_EQ(Main(), "7888");
 }
+
+// The form works on a copy of the main display that it keeps between keys: a display written by
+// anyone else in between (of the same length, or not) is what the next key works on.
+TEST_F(CalcFormTest, AKeyWorksOnTheDisplayAsItStandsAfterAnyOtherWrite) {
+  struct TCase {
+    const char* Written;
+    const char* After;  // after the key 5
+  };
+  const TCase Cases[] = {{"34", "345"}, {"9", "95"}, {"1234", "12345"}, {"12", "125"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Written);
+    Form->FormShow(nullptr);
+    Form->L1->Click();
+    Form->L2->Click();
+    ASSERT_EQ(Main(), "12");
+    Form->Ldisp->SetCaption(C.Written);
+    Form->L5->Click();
+    EXPECT_EQ(Main(), C.After);
+  }
+}

@@ -1,5 +1,7 @@
 // Value and display: reading texts, formatting through the mask, writers, focus exit.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -56,6 +58,40 @@ TEST_F(EditTest, TextToValueTableWithEitherSeparator) {
         EXPECT_EQ(std::signbit(E.Value()), C.NegativeZero || C.Expected < 0);
       }
     }
+  }
+}
+
+// Long texts: runs of digits around the largest extended value (about 1.19E4932, 4933 integer
+// digits), leading zeros that do not count, and a fraction cut long before its end.
+TEST_F(EditTest, LongTextsReadAsTheirDigitsSay) {
+  struct TLongCase {
+    const char* Name;
+    std::string Text;
+    bool Fails;
+    long double Expected;
+  };
+  const std::string Big(4932, '0');
+  const TLongCase Cases[] = {
+      {"1E4932 in 4933 digits", "1" + Big, false, std::strtold(("1" + Big).c_str(), nullptr)},
+      {"2E4932 is past the largest", "2" + Big, true, 0},
+      {"4934 digits", "1" + Big + "0", true, 0},
+      {"100,000 digits", std::string(100000, '1'), true, 0},
+      {"100,000 digits with a minus and letters", "-" + std::string(50000, '7') + "ab" + std::string(50000, '7'), true, 0},
+      {"leading zeros do not count", std::string(10000, '0') + "5", false, 5},
+      {"zeros alone", std::string(10000, '0'), false, 0},
+      {"a fraction cut after two places", "12." + std::string(100000, '9'), false, 12.99L},
+      {"a second separator past the kept places", "3.25" + std::string(50000, '1') + ".5", false, 3.25L},
+      {"a second separator inside them", "3.." + std::string(50000, '1'), true, 0},
+      {"digits broken by other characters", "1 2 3" + std::string(1000, ' ') + "4", false, 1234},
+  };
+  for (const TLongCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelCalcEdit E(nullptr);
+    E.SetValue(9);
+    const int32_t Beeps = H->BeepCount();
+    E.SetText(C.Text);
+    EXPECT_EQ(H->BeepCount(), Beeps + (C.Fails ? 1 : 0));
+    EXPECT_EQ(E.Value(), C.Fails ? 9 : C.Expected);
   }
 }
 

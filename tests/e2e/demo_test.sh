@@ -41,10 +41,10 @@ nodisplay)
     label=${choice:-own choice}
     ( unset DISPLAY; ZC_BACKEND=$choice exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
     app_pid=$!
-    check_refused "no DISPLAY ($label)" "DISPLAY.*make run" 1
+    check_refused "no DISPLAY ($label)" "DISPLAY.*xvfb-run" 1
     ( ZC_BACKEND=$choice DISPLAY=$absent exec "$program" ) >"$out/demo.out" 2>"$out/demo.err" &
     app_pid=$!
-    check_refused "DISPLAY=$absent ($label)" "\"$absent\".*make run" 1
+    check_refused "DISPLAY=$absent ($label)" "\"$absent\".*xvfb-run" 1
   done
   exit $((failures > 0))
   ;;

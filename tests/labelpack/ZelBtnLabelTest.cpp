@@ -697,3 +697,71 @@ TEST_F(BtnLabel, SheetPNG) {
   H->RunUntilIdle();
   EXPECT_TRUE(Form->BackBufferBitmap().SaveToPNG("labels_sheet.png"));
 }
+
+// Paint leaves out what the last button covers (the first button wherever the button fills its
+// rectangle; the fill, background and caption too where that rectangle is the whole key): the
+// picture, and what a hover redraw over it then shows, must be those of every step drawn in
+// order.
+TEST_F(BtnLabel, PaintLeavesOutOnlyWhatTheButtonCovers) {
+  struct TCase {
+    const char* Name;
+    TBtnStyle Style;
+    TGradientStyle Gradient;
+    bool Key;  // the button is the whole label
+    bool Enabled, Lit, Transparent;
+  };
+  const TCase Cases[] = {
+      {"key", bsRectangle, gsVertical, true, true, false, false},
+      {"key lit", bsRectangle, gsHorisontal, true, true, true, false},
+      {"key disabled", bsRectangle, gsVertical, true, false, false, false},
+      {"key transparent", bsRectangle, gsVertical, true, true, false, true},
+      {"key without gradient", bsRectangle, gsNone, true, true, false, false},
+      {"rhomb key", bsRhomb, gsVertical, true, true, false, false},
+      {"button beside a caption", bsRectangle, gsVertical, false, true, false, false},
+      {"triangle beside a caption", bsTriangle, gsHorisontal, false, false, true, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelBtnLabel* B = C.Key ? MakeKey(10, 10, 40, 22, C.Style) : Make<TZelBtnLabel>(10, 10, 105, 21);
+    B->SetBtnStyle(C.Style);
+    B->SetGradientStyle(C.Gradient);
+    B->SetGradientColor1(clYellow);
+    B->SetGradientColor2(clNavy);
+    B->SetBtnGradientColor1(clWhite);
+    B->SetBtnGradientColor2(RGB(40, 160, 90));
+    B->SetColor(clRed);
+    B->SetTransparent(C.Transparent);
+    B->SetCaption("Wide caption");
+    B->SetBtnCaption("Wg");
+    B->SetEnabled(C.Enabled);
+    B->SetLit(C.Lit);
+    B->SetMouseOnDetect(true);
+    const TRect Area = Rect(8, 8, 118, 34);
+    auto Hovered = [&] {
+      B->Perform(CM_MOUSEENTER, 0, 0);
+      std::vector<TColor> V = Snapshot(Area);
+      B->Perform(CM_MOUSELEAVE, 0, 0);
+      return V;
+    };
+    B->Invalidate();
+    H->RunUntilIdle();
+    const std::vector<TColor> Painted = Snapshot(Area), PaintedHover = Hovered();
+
+    // Every step, straight onto the form's picture.
+    B->Invalidate();
+    H->RunUntilIdle();
+    TCanvas& Cv = B->Canvas();
+    Cv.Brush.Color = B->Color();
+    if (!C.Transparent) {
+      Cv.Brush.Style = bsSolid;
+      Cv.FillRect(Rect(0, 0, B->Width(), B->Height()));
+    }
+    B->PaintBackground();
+    B->PaintButton();
+    B->PaintCaption();
+    EXPECT_EQ(Snapshot(Area), Painted);
+    EXPECT_EQ(Hovered(), PaintedHover);
+    delete B;
+    H->RunUntilIdle();
+  }
+}

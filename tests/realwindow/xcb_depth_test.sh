@@ -9,7 +9,7 @@ set -u
 probe=$1 out=$2
 mkdir -p "$out"
 . "$(dirname "$0")/common.sh"
-make_run='`make run` starts the demo under a private Xvfb'
+hint='start the program on a desktop, or under a virtual X server (xvfb-run)'
 for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
@@ -77,6 +77,6 @@ start_app "$probe" "$out/probe8"
 wait_app_exit 5
 check_eq "8 bits: refused" 2 "$exit_status"
 check_eq "8 bits: one line naming the display and the reason" \
-  "cannot draw on the X display \"$DISPLAY\": its screen is 8-bit PseudoColor; run the X server in true colour at a depth of 15 bits or more; $make_run" \
+  "cannot draw on the X display \"$DISPLAY\": its screen is 8-bit PseudoColor; run the X server in true colour at a depth of 15 bits or more; $hint" \
   "$(cat "$out/probe8.err")"
 exit $((failures > 0))

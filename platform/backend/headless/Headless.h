@@ -173,7 +173,7 @@ class THeadless : public IBackend {
   TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override { return FClipboard; }
-  void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
+  void SetClipboardText(const std::string& Text) override { FClipboard.emplace(Text); }
   // Until the next SetClipboardText, reading the clipboard fails (as a transfer that broke off).
   void SetClipboardUnreadable() { FClipboard.reset(); }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/backend/AppIcon.h"
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
@@ -189,6 +190,12 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
+  // The program's icon for the window manager (SDL copies the pixels).
+  if (SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(AppIconPixels(48)), 48, 48, 32, 48 * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(W.Handle, Icon);
+    SDL_FreeSurface(Icon);
+  }
   return Id;
 }
 

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/backend/select/ModulePath.h"
 #include "platform/backend/sdl/SdlModule.h"
 #if ZC_HAVE_XCB
 #include "platform/backend/xcb/XcbBackend.h"
@@ -57,22 +59,25 @@ class TModuleBackend final : public IBackend {
 
 // A backend that could not start found no usable display: say how to get one.
 [[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
-  throw std::runtime_error(std::string(Ex.what()) + "; `make run` starts the demo under a private Xvfb");
+  throw std::runtime_error(std::string(Ex.what()) +
+                           "; start the program on a desktop, or under a virtual X server (xvfb-run)");
 }
 
 std::unique_ptr<IBackend> LoadSdlBackend() {
-  // Beside the program first (an installed copy), then where this build put it. The module stays
-  // loaded until the process ends: the libraries SDL loads are not meant to be unloaded early.
+  // Where it is installed (ModulePath.h). The module stays loaded until the process ends: the
+  // libraries SDL loads are not meant to be unloaded early.
   void* Module = nullptr;
   std::string Why;
-  for (const std::string& Path : {ProgramDir() + "zc_sdl.so", std::string(ZC_SDL_MODULE_PATH)}) {
-    if (Path.empty() || access(Path.c_str(), F_OK) != 0) continue;
+  const std::vector<std::string> Paths = ModulePaths("zc_sdl.so");
+  for (const std::string& Path : Paths) {
+    if (access(Path.c_str(), F_OK) != 0) continue;
     Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (Module) break;
     Why = dlerror();
   }
   if (!Module)
-    throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" + (Why.empty() ? std::string() : ": " + Why));
+    throw std::runtime_error("cannot load the SDL backend module zc_sdl.so" +
+                             (Why.empty() ? " (not in " + Paths.front() + " or the other places)" : ": " + Why));
   auto Create = reinterpret_cast<TCreateSdlBackend>(dlsym(Module, kCreateSdlBackendSymbol));
   if (!Create) throw std::runtime_error(std::string("the SDL backend module has no ") + kCreateSdlBackendSymbol);
   char Error[512] = "";
@@ -85,15 +90,6 @@ std::unique_ptr<IBackend> LoadSdlBackend() {
 bool IsSet(const char* V) { return V && *V; }
 
 }  // namespace
-
-std::string ProgramDir() {
-  char Path[4096];
-  const ssize_t N = readlink("/proc/self/exe", Path, sizeof Path - 1);
-  if (N <= 0) return {};
-  const std::string_view P(Path, size_t(N));
-  const size_t Slash = P.rfind('/');
-  return Slash == std::string_view::npos ? std::string() : std::string(P.substr(0, Slash + 1));
-}
 
 bool HaveX11Backend() { return ZC_HAVE_XCB; }
 

@@ -10,10 +10,6 @@
 
 enum class TBackendKind { X11, Sdl };
 
-// The directory of the running program, with a trailing slash (where modules are looked for
-// first); empty when unknown.
-std::string ProgramDir();
-
 // Whether this build has the native X11 backend.
 bool HaveX11Backend();
 

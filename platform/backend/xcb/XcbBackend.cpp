@@ -110,7 +110,7 @@ TXcbBackend::TXcbBackend() {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_PID",
       "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
       "_NET_WM_WINDOW_TYPE_POPUP_MENU", "CLIPBOARD", "ZC_SELECTION", "ZC_TIMESTAMP", "TARGETS", "MULTIPLE",
-      "TIMESTAMP", "UTF8_STRING", "TEXT", "INCR", "ATOM_PAIR"};
+      "TIMESTAMP", "UTF8_STRING", "TEXT", "INCR", "ATOM_PAIR", "_NET_WM_ICON"};
   constexpr size_t N = sizeof Names / sizeof Names[0];
   xcb_intern_atom_cookie_t Cookies[N];
   for (size_t I = 0; I < N; ++I) Cookies[I] = xcb_intern_atom(FConn, 0, uint16_t(std::strlen(Names[I])), Names[I]);
@@ -189,7 +189,7 @@ TXcbBackend::TXcbBackend() {
                            &FNetWmWindowType, &FTypeNormal, &FTypeDialog, &FTypePopup, &FClipboard,
                            &FSelProperty, &FTimeProperty, &FClipAtoms.Targets, &FClipAtoms.Multiple,
                            &FClipAtoms.Timestamp, &FClipAtoms.Utf8String, &FClipAtoms.Text, &FClipAtoms.Incr,
-                           &FClipAtoms.AtomPair};
+                           &FClipAtoms.AtomPair, &FNetWmIcon};
     *Slots[I] = A;
   }
   FClipAtoms.String = XCB_ATOM_STRING;

@@ -156,6 +156,7 @@ class TXcbBackend : public IBackend {
   uint8_t* FShmData = nullptr;
   size_t FShmSize = 0;
   bool FShmBusy = false;          // the server may still be reading the segment
+  bool FFramePut = false;         // a large present went out by put-image (the first frame)
 
   std::map<TWindowId, TWindow> FWindows;
   TWindowId FNextId = 1;
@@ -180,6 +181,7 @@ class TXcbBackend : public IBackend {
 
   // Atoms.
   xcb_atom_t FWmProtocols = 0, FWmDeleteWindow = 0, FNetWmPing = 0, FNetWmName = 0, FNetWmPid = 0;
+  xcb_atom_t FNetWmIcon = 0;
   xcb_atom_t FNetWmWindowType = 0, FTypeNormal = 0, FTypeDialog = 0, FTypePopup = 0;
   xcb_atom_t FClipboard = 0, FSelProperty = 0, FTimeProperty = 0;
   TClipAtoms FClipAtoms;

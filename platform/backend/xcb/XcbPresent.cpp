@@ -10,10 +10,12 @@
 
 namespace {
 
-// Presents of at least this many bytes go through shared memory, where it pays (a 1024 x 768
-// frame in about half the time). A frame of the demo's forms (90-160 KiB) gains some 20 us, less
-// than the segment costs: memory, and a round trip to attach it before the first frame.
-constexpr size_t kShmMinBytes = 512 * 1024;
+// Presents of at least this many bytes go through shared memory. Measured under Xvfb from the
+// copy until the server has drawn (bench/startup/zc_present): a segment is the cheaper way at
+// every size from 8 KiB (88 KiB, the calculator: 56 against 73 us; 158 KiB, the main form: 76-94
+// against 98-225 us; 3 MiB: 0.7-0.8 against 1.2-4.1 ms). Below this bound the gain is a few us
+// and a present right after another would wait for the server to have read the segment.
+constexpr size_t kShmMinBytes = 64 * 1024;
 
 }  // namespace
 
@@ -76,7 +78,14 @@ bool TXcbBackend::ShmReserve(size_t Bytes) {
 bool TXcbBackend::ShmPutImage(xcb_drawable_t D, const TSurface& S, const TRect& A) {
   const int32_t Width = A.Width(), Height = A.Height();
   const size_t RowBytes = FFormat->RowBytes(Width), Bytes = RowBytes * size_t(Height);
-  if (Bytes < kShmMinBytes || Width > 0xFFFF || Height > 0xFFFF || !ShmReserve(Bytes)) return false;
+  if (Bytes < kShmMinBytes || Width > 0xFFFF || Height > 0xFFFF) return false;
+  // The first frame goes out without: attaching a segment costs a round trip before it, and the
+  // segment's memory, when start-up needs neither.
+  if (!FShmData && !FFramePut) {
+    FFramePut = true;
+    return false;
+  }
+  if (!ShmReserve(Bytes)) return false;
   if (FShmBusy)
     std::free(WaitRaw([&](const xcb_generic_event_t* E) { return (E->response_type & 0x7F) == FShmEvent + XCB_SHM_COMPLETION; },
                       kSelectionWaitMs));

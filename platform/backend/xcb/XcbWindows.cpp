@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/backend/AppIcon.h"
 #include "platform/backend/CharSets.h"
 
 namespace {
@@ -78,6 +79,10 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   const std::string WmClass = Instance + '\0' + Class + '\0';
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       uint32_t(WmClass.size()), WmClass.data());
+  // The program's icon for the window manager's frame, task bar and switcher.
+  size_t IconCount = 0;
+  const uint32_t* Icon = AppIconCardinals(IconCount);
+  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmIcon, XCB_ATOM_CARDINAL, 32, uint32_t(IconCount), Icon);
   const uint32_t Pid = uint32_t(getpid());
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmPid, XCB_ATOM_CARDINAL, 32, 1, &Pid);
   // WM_HINTS: the window takes keyboard input; it starts in the normal state.

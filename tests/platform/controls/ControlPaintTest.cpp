@@ -1,6 +1,9 @@
 // Painting: z-order, drawing outside the paint cycle, clipping, and the look of the stock controls.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -48,6 +51,59 @@ TEST_F(ControlPaint, WindowedOverGraphicAndLaterOverEarlier) {
   H->RunUntilIdle();
   EXPECT_EQ(H->FormPixel(F, 35, 35), clBlue);
   EXPECT_EQ(H->FormPixel(F, 25, 25), clLime);
+}
+
+// Painting finds the children an area meets through an index by their top edges: it must follow
+// every move, resize, restacking, insertion and removal, tall children reaching down from far
+// above included.
+TEST_F(ControlPaint, ChildrenFoundForAnAreaFollowEveryChange) {
+  TForm* F = MakeForm(0, 0, 300, 200);
+  std::vector<TFill<TGraphicControl>*> Grid;
+  for (int I = 0; I < 40; ++I) {
+    auto* G = new TFill<TGraphicControl>(F, TColor(0x000010 * (I + 1)));
+    G->SetParent(F);
+    G->SetBounds(10 + (I % 8) * 30, 10 + (I / 8) * 20, 25, 15);
+    Grid.push_back(G);
+  }
+  auto* Tall = new TFill<TGraphicControl>(F, clYellow);  // from the top to near the bottom
+  Tall->SetParent(F);
+  Tall->SetBounds(270, 0, 10, 170);
+  F->Show();
+  H->RunUntilIdle();
+  auto Repaint = [&](const TRect& R) {
+    F->InvalidateArea(R);
+    F->PaintNow();
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    TPoint At;
+    TColor Expected;
+  };
+  const TCase Cases[] = {
+      {"a tall child reached at its foot", [] {}, {275, 160}, clYellow},
+      {"a child moved down", [&] { Grid[0]->SetBounds(100, 150, 25, 15); }, {105, 155}, TColor(0x000010)},
+      {"where it was", [] {}, {15, 15}, ColorToRGB(clBtnFace)},
+      {"a child grown tall", [&] { Grid[9]->SetBounds(40, 30, 25, 140); }, {45, 165}, TColor(0x0000A0)},
+      {"brought to front over a neighbour", [&] {
+         Grid[1]->SetBounds(40, 40, 25, 15);
+         Grid[1]->BringToFront();
+       }, {45, 45}, TColor(0x000020)},
+      {"sent to back", [&] { Grid[1]->SendToBack(); }, {45, 45}, TColor(0x0000A0)},
+      {"a child added late", [&] {
+         auto* G = new TFill<TGraphicControl>(F, clLime);
+         G->SetParent(F);
+         G->SetBounds(200, 140, 20, 20);
+       }, {205, 145}, clLime},
+      {"a child gone", [&] { delete Grid[39]; }, {10 + 7 * 30 + 5, 10 + 4 * 20 + 5}, ColorToRGB(clBtnFace)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    H->RunUntilIdle();
+    Repaint(Rect(C.At.X - 1, C.At.Y - 1, C.At.X + 2, C.At.Y + 2));  // a small area alone
+    EXPECT_EQ(H->FormPixel(F, C.At.X, C.At.Y), C.Expected);
+  }
 }
 
 TEST_F(ControlPaint, CanvasOutsidePaintShowsAtSleepAndClipsToParents) {

@@ -90,9 +90,12 @@ void ResolveTheLayoutFacesAndExit() {
   TFont Bold;
   Bold.SetStyle({fsBold});
   const bool Found = !TR.FileName(TR.Resolve(Regular)).empty() && !TR.FileName(TR.Resolve(Bold)).empty();
-  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : 0);
+  std::exit(!Found ? 2 : TR.LoadedSystemConfig() ? 1 : TR.LoadedFontconfig() ? 3 : 0);
 }
 
+// Installed where the distribution puts them (scripts/install-deps installs fonts-liberation2),
+// the classic faces' stand-ins open without any fontconfig configuration, so that neither its
+// configuration nor its caches take memory at start-up.
 TEST(TextFaces, TheClassicFacesNeedNoSystemConfiguration) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ResolveTheLayoutFacesAndExit(), ::testing::ExitedWithCode(0), "");
@@ -416,4 +419,133 @@ TEST_F(TextTest, WritesASample) {
   R = Rect(4, 54, 140, 116);
   DrawText(K, "Word break wraps this longer caption over lines", R, DT_WORDBREAK);
   EXPECT_TRUE(Bm.SaveToPNG("text_sample.png"));
+}
+
+// A long line aligned left or right draws only the characters that can reach the clip; what shows
+// must be what the whole line laid out would show. The reference goes through the general
+// layout: a tab expanded far outside the clip (it moves nothing that shows, as the line is
+// aligned away from it) keeps DrawText from taking the line as it stands.
+TEST(TextLongLines, OnlyWhatCanShowIsDrawnAndItLooksTheSame) {
+  const std::string Digits = []() {
+    std::string S;
+    // Glyphs whose ink reaches past their advance on either side (more so in italics) stand
+    // everywhere, so also across the clip's edges.
+    for (int I = 0; I < 5000; ++I) S += "f0j1W2(/Af"[I % 10];
+    return S;
+  }();
+  struct TCase {
+    const char* Name;
+    uint32_t Flags;
+    bool Opaque;
+    TFontStyles Style;
+    int32_t Scale;
+  };
+  const TCase Cases[] = {
+      {"right", DT_RIGHT | DT_SINGLELINE, false, {}, 1},
+      {"right, not single-line", DT_RIGHT | DT_NOPREFIX, false, {}, 1},
+      {"right, opaque and underlined", DT_RIGHT | DT_SINGLELINE, true, {fsUnderline, fsItalic}, 1},
+      {"left, opaque", DT_LEFT | DT_SINGLELINE | DT_VCENTER, true, {}, 1},
+      {"left, struck out", DT_LEFT | DT_SINGLELINE, false, {fsStrikeOut}, 1},
+      {"left, italic", DT_LEFT | DT_SINGLELINE, false, {fsItalic}, 1},
+      {"right at scale 2", DT_RIGHT | DT_SINGLELINE, true, {fsBold}, 2},
+      {"left at scale 3", DT_LEFT | DT_SINGLELINE, false, {}, 3},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const bool Right = C.Flags & DT_RIGHT;
+    // The tab lies at the far end from the alignment, where nothing of it can show.
+    const std::string Plain = Right ? "x" + Digits : Digits + "x";
+    const std::string Tabbed = Right ? "\t" + Digits : Digits + "\t";
+    for (int32_t Cut = 0; Cut < 12; ++Cut) {  // the clip's edges across every part of a glyph
+    SCOPED_TRACE(Cut);
+    auto Draw = [&](const std::string& Text, uint32_t Extra) {
+      auto B = std::make_unique<TBitmap>();
+      B->SetScale(C.Scale);
+      B->SetSize(90, 30);
+      TCanvas& Cv = B->Canvas();
+      Cv.Brush.Color = clWhite;
+      Cv.FillRect(Rect(0, 0, 90, 30));
+      Cv.Font().SetHeight(-13);
+      Cv.Font().SetStyle(C.Style);
+      Cv.Font().SetColor(clNavy);
+      Cv.Brush.Style = C.Opaque ? bsSolid : bsClear;
+      Cv.Brush.Color = clYellow;
+      TRect R = Rect(2 + Cut, 3, 75 + Cut, 27);
+      DrawText(Cv, Text, R, C.Flags | Extra);
+      return B;
+    };
+    const auto Fast = Draw(Plain, 0), Whole = Draw(Tabbed, DT_EXPANDTABS);
+    int32_t Inked = 0;
+    for (int32_t Y = 0; Y < Fast->Height() * C.Scale; ++Y)
+      for (int32_t X = 0; X < Fast->Width() * C.Scale; ++X) {
+        const uint32_t A = Fast->Canvas().Target().Pixels[size_t(Y) * size_t(Fast->Canvas().Target().Stride) + size_t(X)];
+        const uint32_t B = Whole->Canvas().Target().Pixels[size_t(Y) * size_t(Whole->Canvas().Target().Stride) + size_t(X)];
+        ASSERT_EQ(A, B) << "device pixel " << X << "," << Y;
+        Inked += A != 0xFFFFFF;
+      }
+    EXPECT_GT(Inked, 50);
+    }
+  }
+}
+
+// A zero, a line break, a tab or a prefix anywhere in a long text still counts, wherever it falls
+// among the blocks the text is scanned in: the picture is the one its pieces drawn by hand make.
+TEST(TextLongLines, EveryBreakZeroTabAndPrefixIsSeenWhereverItStands) {
+  struct TCase {
+    char Special;
+    uint32_t Flags;
+  };
+  const TCase Cases[] = {{'\n', DT_LEFT}, {'\r', DT_LEFT}, {'\0', DT_LEFT | DT_SINGLELINE},
+                         {'\t', DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS}, {'&', DT_LEFT | DT_SINGLELINE}};
+  auto Canvas = [] {
+    auto B = std::make_unique<TBitmap>(700, 40);
+    B->Canvas().Font().SetColor(clBlack);
+    B->Canvas().Brush.Style = bsClear;
+    return B;
+  };
+  auto Draw = [](TBitmap& B, const std::string& S, int32_t X, int32_t Y, uint32_t Flags) {
+    TRect R = Rect(X, Y, 700, 40);
+    DrawText(B.Canvas(), S, R, Flags);
+  };
+  for (const TCase& C : Cases) {
+    for (size_t At : {size_t(0), size_t(15), size_t(16), size_t(63), size_t(64), size_t(65), size_t(127), size_t(200)}) {
+      SCOPED_TRACE(testing::Message() << "character " << int(C.Special) << " at " << At);
+      std::string Text(300, 'l');
+      Text[At] = C.Special;
+      const std::string Head = Text.substr(0, At), Tail = Text.substr(At + 1);
+      const auto Got = Canvas(), Want = Canvas();
+      Draw(*Got, Text, 0, 0, C.Flags);
+      const int32_t HeadWidth = Want->Canvas().TextWidth(Head);
+      switch (C.Special) {
+        case '\n':
+        case '\r':
+          Draw(*Want, Head, 0, 0, DT_LEFT | DT_SINGLELINE);
+          Draw(*Want, Tail, 0, MetricsOf(Want->Canvas()).LineHeight, DT_LEFT | DT_SINGLELINE);
+          break;
+        case '\0':
+          Draw(*Want, Head, 0, 0, DT_LEFT | DT_SINGLELINE);
+          break;
+        case '\t': {
+          const int32_t Tab = 8 * MetricsOf(Want->Canvas()).AveCharWidth;
+          Draw(*Want, Head, 0, 0, DT_LEFT | DT_SINGLELINE);
+          Draw(*Want, Tail, (HeadWidth / Tab + 1) * Tab, 0, DT_LEFT | DT_SINGLELINE);
+          break;
+        }
+        case '&':  // the next character underlined
+          Draw(*Want, Head + Tail, 0, 0, DT_LEFT | DT_SINGLELINE);
+          Want->Canvas().Brush.Style = bsSolid;
+          Want->Canvas().Brush.Color = clBlack;
+          {
+            const TTextMetrics& M = MetricsOf(Want->Canvas());
+            const int32_t Y = M.Ascent + M.UnderlineY;
+            Want->Canvas().FillRect(Rect(HeadWidth, Y, HeadWidth + Want->Canvas().TextWidth("l"), Y + 1));
+          }
+          break;
+      }
+      int32_t Diff = 0;
+      for (int32_t Y = 0; Y < 40; ++Y)
+        for (int32_t X = 0; X < 700; ++X) Diff += Got->Canvas().Pixels(X, Y) != Want->Canvas().Pixels(X, Y);
+      EXPECT_EQ(Diff, 0);
+    }
+  }
 }

@@ -1,4 +1,4 @@
-#include "app/RunProgram.h"
+#include "platform/program/RunProgram.h"
 
 #include <malloc.h>
 

@@ -1,9 +1,14 @@
-// The life of a program with one main form in a real window, shared by the demo and the showcase:
-// the font check, the backend the environment picks, the application loop, and the exit status.
+// The life of a program with one main form in a real window: the font check, the backend the
+// environment picks, the application loop, and the exit status. A program's entry is then
+//
+//   int main(int argc, char** argv) {
+//     return RunMainForm(argc, argv, {"MyCalc", "1.0", "a form with a numeric edit"}, MainForm);
+//   }
 #pragma once
 
 #include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
+#include "platform/program/ProgramOptions.h"
 
 // Sets up allocation, checks that a font face exists and opens the window system. Returns 0, or
 // the exit status (1) after saying on stderr, as Name, what is missing.
@@ -24,4 +29,12 @@ int RunMainForm(const char* Name, TMainForm*& Form) {
   const int Status = CloseWindowSystem();
   Form = nullptr;
   return Status;
+}
+
+// The same after the command line: --help and --version end the program with status 0 and
+// anything else with status 2 before any window opens.
+template <class TMainForm>
+int RunMainForm(int Argc, const char* const* Argv, const TProgramInfo& Info, TMainForm*& Form) {
+  if (const std::optional<int> Status = HandleProgramOptions(Argc, Argv, Info)) return *Status;
+  return RunMainForm(Info.Name, Form);
 }
