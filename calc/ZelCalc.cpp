@@ -5,6 +5,7 @@
 #include "calc/CalcEngine.h"
 #include "labelpack/ZelLabelPack.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/sysutils/SysUtils.h"
 
 namespace {
 
@@ -244,6 +245,8 @@ TZelBtnLabel* TZelCalcFrm::DigitKey(int Digit) const {
 }
 
 void TZelCalcFrm::FormKeyPress(TObject*, char& Key) {
+  // The character of the keypad's decimal key: that key was handled as it went down.
+  if (std::exchange(FKeypadDecimal, false) && Key == DecimalSeparator) return;
   const char C = UpCase(Key);
   TZelBtnLabel* Target = nullptr;
   switch (C) {
@@ -263,7 +266,13 @@ void TZelCalcFrm::FormKeyPress(TObject*, char& Key) {
 }
 
 void TZelCalcFrm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_HOME) {
+  FKeypadDecimal = false;
+  if (Key == VK_DECIMAL) {
+    // The keypad's decimal key is the separator key on every layout, also where it types ','
+    // (which the calculator otherwise ignores).
+    FKeypadDecimal = true;
+    Ldot->Click();
+  } else if (Key == VK_HOME) {
     LC->Click();
   } else if (Key == VK_DELETE) {
     LCE->Click();

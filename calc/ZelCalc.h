@@ -112,4 +112,6 @@ class TZelCalcFrm : public TForm {
   void TakeMainText();
   // The key label for a digit 0..9.
   TZelBtnLabel* DigitKey(int Digit) const;
+  // The keypad's decimal key went down (and was handled): its character is dropped.
+  bool FKeypadDecimal = false;
 };

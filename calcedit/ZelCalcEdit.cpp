@@ -24,19 +24,24 @@ THotKey HotKeyOf(TButtonKey Key) {
   return {Code, {ssAlt}};
 }
 
-TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
-                         int32_t ScreenHeight, bool Flip, int32_t Scale) {
+TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, const TRect& Monitor, bool Flip,
+                         int32_t Scale) {
   const int32_t S = std::max(Scale, 1);
   int32_t X = Edit.Right - FormWidth + 3 * S;
   int32_t Y = Edit.Bottom + S;
-  if (X < 0) X = 0;
-  if (Y < 0) Y = 0;
-  if (ScreenWidth < FormWidth + X) X = ScreenWidth - FormWidth;
-  if (ScreenHeight - 20 * S < FormHeight + Y) {
+  if (X < Monitor.Left) X = Monitor.Left;
+  if (Y < Monitor.Top) Y = Monitor.Top;
+  if (Monitor.Right < FormWidth + X) X = Monitor.Right - FormWidth;
+  if (Monitor.Bottom - 20 * S < FormHeight + Y) {
     const int32_t Above = Edit.Top - S - FormHeight;
-    Y = Flip && Above >= 0 ? Above : ScreenHeight - FormHeight - 20 * S;
+    Y = Flip && Above >= Monitor.Top ? Above : Monitor.Bottom - FormHeight - 20 * S;
   }
   return {X, Y};
+}
+
+TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
+                         int32_t ScreenHeight, bool Flip, int32_t Scale) {
+  return CalcPopupPosition(Edit, FormWidth, FormHeight, Rect(0, 0, ScreenWidth, ScreenHeight), Flip, Scale);
 }
 
 namespace {
@@ -143,8 +148,9 @@ void TDateBtn::Click() {
     const TPoint Origin = E->Parent()->ClientToScreen({0, 0});
     OffsetRect(R, Origin.X, Origin.Y);
   }
-  const TPoint At = CalcPopupPosition(R, Form->Width(), Form->Height(), Screen->Width(), Screen->Height(),
-                                      E->PopupFlip());
+  // Kept on the monitor that holds the edit (the primary one is the whole screen when there is one).
+  const TRect Monitor = Screen->MonitorFromRect(R).BoundsRect;
+  const TPoint At = CalcPopupPosition(R, Form->Width(), Form->Height(), Monitor, E->PopupFlip());
   Form->SetBounds(At.X, At.Y, Form->Width(), Form->Height());
 
   const TZelCalcEdit::TEditState Before = E->SaveState();

@@ -43,6 +43,11 @@ THotKey HotKeyOf(TButtonKey Key);
 // Scale of them to a logical pixel, and the offsets (3, 1, 20) are scaled with it.
 TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, int32_t ScreenWidth,
                          int32_t ScreenHeight, bool Flip = false, int32_t Scale = 1);
+// The same on a monitor whose rectangle is Monitor (one of several side by side): the form is
+// kept on that monitor, so that it never spans two; on a screen of one monitor at the origin
+// the two are the same.
+TPoint CalcPopupPosition(const TRect& Edit, int32_t FormWidth, int32_t FormHeight, const TRect& Monitor,
+                         bool Flip = false, int32_t Scale = 1);
 
 class TZelCalcEdit;
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 
@@ -39,6 +40,7 @@ enum class TBackendEventType : uint8_t {
   Moved,        // X, Y: new screen position of the client area's top-left
   Resized,      // X, Y: new client width and height
   Expose,       // the window's contents must be presented again
+  Activated,    // the window manager gave the window the focus (a click, Alt+Tab, a task bar)
   Wake,         // from Wake() or a headless script step: nothing to do but return to the loop
 };
 
@@ -109,12 +111,30 @@ struct TBackendEvent {
   uint64_t Time = 0;      // backend clock, ms
 };
 
+// What a window is to the desktop's window manager.
+enum class TWindowRole : uint8_t {
+  Main,       // a toplevel of its own: framed, in the task bar
+  Dialog,     // a modal dialog over its owner (a message box)
+  Owned,      // a borderless window of its owner (the calculator): above it, hidden with it,
+              // never in a task bar, placed exactly where the form says
+  PopupMenu,  // a menu: placed and stacked by the program alone, never managed
+};
+
 struct TWindowParams {
   int32_t Left = 0, Top = 0;                // outer position on the screen
   int32_t ClientWidth = 0, ClientHeight = 0;
   bool Borderless = false;                  // no frame or title bar: client = outer
   std::string Title;
   TWindowId Owner = 0;                      // transient-for (modal forms over their owner)
+  TWindowRole Role = TWindowRole::Main;
+  // A sizeable window: the user may resize it down to this client size (0: fixed size).
+  int32_t MinClientWidth = 0, MinClientHeight = 0;
+};
+
+// One monitor of the desktop, in device pixels of the screen.
+struct TMonitorInfo {
+  TRect Bounds;
+  bool Primary = false;
 };
 
 // Frame of a framed window at 96 dpi: 4 logical pixels on each side and a 19-pixel caption.
@@ -168,6 +188,16 @@ class IBackend {
   // instead of pasting nothing.
   virtual std::optional<std::string> ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& Text) = 0;
+
+  // Monitors and desktop settings. Asked again at each use, so that a change while the program
+  // runs (a monitor plugged in, a setting changed) is picked up; the defaults suit a backend
+  // with one screen and no desktop settings.
+  // Every monitor, the primary one first (ScreenBounds is its rectangle); never empty.
+  virtual std::vector<TMonitorInfo> Monitors() { return {{ScreenBounds(), true}}; }
+  // Longest time between the presses of a double click, and the time the caret stays on or off
+  // while it blinks, in ms (0: the caret does not blink).
+  virtual uint32_t DoubleClickTime() { return 500; }
+  virtual uint32_t CaretBlinkTime() { return 530; }
 };
 
 // Thrown by a backend that ends every running loop at once (a scripted backend whose input ran

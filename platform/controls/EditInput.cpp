@@ -66,7 +66,7 @@ void TCustomEdit::DefaultHandler(TMessage& M) {
       return;
     case WM_SETFOCUS:
       FCaretOn = true;
-      SetTimer(this, kCaretTimerId, kCaretBlinkMs);
+      StartCaretBlink();
       Invalidate();
       return;
     case WM_KILLFOCUS:

@@ -317,10 +317,17 @@ void TCustomEdit::MoveCaret(int32_t Pos, bool Extend) {
   CaretMoved();
 }
 
+void TCustomEdit::StartCaretBlink() {
+  // The desktop's blink time, asked each time: a setting changed while running takes effect at
+  // the next focus or caret move. Without blinking the caret stays on.
+  if (const uint32_t Ms = Backend().CaretBlinkTime()) SetTimer(this, kCaretTimerId, Ms);
+  else KillTimer(this, kCaretTimerId);
+}
+
 void TCustomEdit::CaretMoved() {
   // The caret shows at once after every move and edit; the blink starts over.
   FCaretOn = true;
-  if (Focused()) SetTimer(this, kCaretTimerId, kCaretBlinkMs);
+  if (Focused()) StartCaretBlink();
   if (GAccessibility) GAccessibility->CaretMoved(this, FCaret);
   ScrollCaretIntoView();
   Invalidate();

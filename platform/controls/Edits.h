@@ -146,7 +146,7 @@ class TCustomEdit : public TWinControl {
   bool DoAccessibleAction(int32_t Action, int32_t Item) override;
 
   static constexpr uint32_t kCaretTimerId = 0xCA7E;
-  static constexpr uint32_t kCaretBlinkMs = 530;
+  static constexpr uint32_t kCaretBlinkMs = 530;  // the blink time without desktop settings
 
  protected:
   void CreateWnd() override;
@@ -208,6 +208,8 @@ class TCustomEdit : public TWinControl {
   void ReplaceRange(int32_t From, int32_t To, const std::string& S, bool Limit, bool Typing);
   void MoveCaret(int32_t Pos, bool Extend);
   void CaretMoved();
+  // (Re)starts the caret's blink timer with the desktop's blink time.
+  void StartCaretBlink();
   void ScrollCaretIntoView();
   void ShowContextMenu(TPoint ClientPos);
   void HandleKeyDown(uint16_t Key, TShiftState Shift);

@@ -253,6 +253,7 @@ void TApplication::Reset() {
   FDeferred.clear();
   FLastClickGuard.reset();
   FKeyMadeControlChar = false;
+  FKeypadDecimal = false;
   FPressGuard.reset();
   DestroyComponents();
   FMainForm = nullptr;

@@ -12,9 +12,8 @@ inline int32_t DeviceScale() { return std::max(1, Backend().DeviceScale()); }
 inline int32_t ToLogical(int32_t V, int32_t S) { return V >= 0 ? V / S : -((-V + S - 1) / S); }
 inline TPoint ToLogical(TPoint P, int32_t S) { return {ToLogical(P.X, S), ToLogical(P.Y, S)}; }
 inline TRect ToDevice(const TRect& R, int32_t S) { return {R.Left * S, R.Top * S, R.Right * S, R.Bottom * S}; }
-// The primary screen in logical pixels.
-inline TRect LogicalScreen() {
-  const TRect R = Backend().ScreenBounds();
-  const int32_t S = DeviceScale();
+inline TRect ToLogical(const TRect& R, int32_t S) {
   return {ToLogical(R.Left, S), ToLogical(R.Top, S), ToLogical(R.Right, S), ToLogical(R.Bottom, S)};
 }
+// The primary screen (monitor) in logical pixels.
+inline TRect LogicalScreen() { return ToLogical(Backend().ScreenBounds(), DeviceScale()); }

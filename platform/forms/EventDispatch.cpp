@@ -8,6 +8,7 @@
 
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
+#include "platform/sysutils/SysUtils.h"
 
 void TApplication::DispatchEvent(const TBackendEvent& E) {
   TCustomForm* F = FindFormByWindow(E.Window);
@@ -42,6 +43,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       // A key that makes a control character makes no text: a backend's text for it (Ctrl+-
       // comes as '-' from some) is dropped until the next key event.
       FKeyMadeControlChar = Ch.has_value();
+      FKeypadDecimal = E.Key == VK_DECIMAL;
       TObjectGuard G(A);
       bool Used = A->DispatchKeyDown(E.Key, S);
       if (Used || !G.Alive() || !Ch) return;
@@ -51,6 +53,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
     }
     case TBackendEventType::KeyUp: {
       FKeyMadeControlChar = false;
+      FKeypadDecimal = false;
       TCustomForm* A = ActiveForm();
       if (!A) return;
       const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
@@ -61,7 +64,11 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       uint8_t C = uint8_t(E.Char);
       // Control characters come from the key-downs.
       if (C < 32 || C == 127 || FKeyMadeControlChar) return;
-      if (TCustomForm* A = ActiveForm()) A->DispatchChar(E.Char);
+      // The keypad's decimal key types the locale's decimal separator, whichever of '.' and ','
+      // the keyboard layout gives it.
+      const char Typed = FKeypadDecimal && (E.Char == '.' || E.Char == ',') ? DecimalSeparator : E.Char;
+      FKeypadDecimal = false;
+      if (TCustomForm* A = ActiveForm()) A->DispatchChar(Typed);
       return;
     }
     case TBackendEventType::Close:
@@ -88,6 +95,13 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       }
       return;
     }
+    case TBackendEventType::Activated:
+      // A form a modal loop keeps disabled passes the activation on to the form on top, as the
+      // owner of a modal dialog does on every desktop (some window managers activate the owner).
+      if (F && F->FDisabledByModal && !FModalStack.empty() && FModalStack.back()->Visible() &&
+          FModalStack.back()->WindowId())
+        Backend().SetInputFocus(FModalStack.back()->WindowId());
+      return;
     case TBackendEventType::Expose:
       if (F) {
         F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));
@@ -151,7 +165,7 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
     uint8_t B = std::min<uint8_t>(E.Button, 2);
     Bits |= Held[B];
     bool Double = FLastClickGuard && FLastClickGuard->Get() == Target && FLastClickButton == B &&
-                  E.Time - FLastClickTime <= 500 && std::abs(Screen.X - FLastClickPos.X) <= 4 &&
+                  E.Time - FLastClickTime <= Backend().DoubleClickTime() && std::abs(Screen.X - FLastClickPos.X) <= 4 &&
                   std::abs(Screen.Y - FLastClickPos.Y) <= 4 && Target->ControlStyle().Contains(csDoubleClicks);
     if (Double) {
       Msg = Dbl[B];

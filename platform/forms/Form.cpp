@@ -129,6 +129,15 @@ void TCustomForm::CreateWnd() {
   P.ClientHeight = ClientHeight() * S;
   P.Borderless = FFormBorderStyle == TFormBorderStyle::bsNone;
   P.Title = FText;
+  if (FPopup) P.Role = TWindowRole::PopupMenu;
+  else if (P.Borderless) P.Role = TWindowRole::Owned;
+  else if (FFormBorderStyle == TFormBorderStyle::bsDialog) P.Role = TWindowRole::Dialog;
+  // A sizeable frame lets the user make the form larger; smaller than its layout would hide
+  // controls, so the size it is created with is the least.
+  if (FFormBorderStyle == TFormBorderStyle::bsSizeable || FFormBorderStyle == TFormBorderStyle::bsSizeToolWin) {
+    P.MinClientWidth = P.ClientWidth;
+    P.MinClientHeight = P.ClientHeight;
+  }
   FWindow = Backend().CreateWindow(P);
   ResizeBuffer();
   InvalidateArea(Rect(0, 0, ClientWidth(), ClientHeight()));

@@ -257,6 +257,8 @@ class TApplication : public TComponent, public IBackendClient {
   void CancelPress();
   // The last key-down made a control character: text input for that key is not typed.
   bool FKeyMadeControlChar = false;
+  // The last key-down was the keypad's decimal key: its character is the decimal separator.
+  bool FKeypadDecimal = false;
   std::vector<std::unique_ptr<TObjectGuard>> FToRelease;
   // Input that came during WaitUnlessInput: handled before the backend's next event.
   std::deque<TBackendEvent> FDeferred;
@@ -266,11 +268,24 @@ class TApplication : public TComponent, public IBackendClient {
 };
 
 // ---------------------------------------------------------------------------------------------
+// One monitor of the desktop, in logical pixels.
+struct TMonitor {
+  int32_t MonitorNum = 0;  // index in Screen->Monitors; the primary monitor is 0
+  TRect BoundsRect;
+  bool Primary = false;
+};
+
 class TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+  // The primary monitor's size (the screen the forms are placed on).
   int32_t Width() const;
   int32_t Height() const;
+  // The monitors as the backend sees them now, the primary one first.
+  int32_t MonitorCount() const;
+  TMonitor Monitors(int32_t Index) const;
+  // The monitor that holds most of R; for R on none of them, the nearest one.
+  TMonitor MonitorFromRect(const TRect& R) const;
   // Width and Height are logical (96-dpi) pixels; the screen has DeviceScale device pixels for
   // each, so PixelsPerInch is 96 times that.
   int32_t PixelsPerInch() const;

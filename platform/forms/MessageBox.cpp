@@ -51,7 +51,6 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   auto Box = std::make_unique<TForm>(nullptr);
   Box->SetName("MessageBox");
   Box->SetBorderStyle(TFormBorderStyle::bsDialog);
-  Box->SetPosition(poScreenCenter);
   Box->SetCaption(Caption);
   Box->Accessible().Role = TAccessibleRole::Alert;
   Box->Accessible().Description = Text;
@@ -66,9 +65,13 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   B->SetModalResult(mrOk);
   B->SetDefault(true);
   B->SetCancel(true);
-  // The box never exceeds the screen: the text wraps within 5/8 of its width, and a text too
-  // long for its height is cut in the middle.
-  const TRect S = LogicalScreen();
+  // The box opens over the form it belongs to (the active one), centred on that form's monitor,
+  // and never exceeds that monitor: the text wraps within 5/8 of its width, and a text too long
+  // for its height is cut in the middle.
+  const TCustomForm* Owner = ActiveForm();
+  const TRect S = Owner && Owner->Visible() && Screen
+                      ? Screen->MonitorFromRect(Bounds(Owner->Left(), Owner->Top(), Owner->Width(), Owner->Height())).BoundsRect
+                      : LogicalScreen();
   const int32_t Frame = Box->Width() - Box->ClientWidth(), FrameH = Box->Height() - Box->ClientHeight();
   const int32_t MaxTextWidth = std::max(S.Width() * 5 / 8 - Frame - 2 * kMargin, 64);
   const int32_t MaxTextHeight = std::max(S.Height() - FrameH - 2 * kMargin - B->Height() - kBelowButton, 0);
@@ -79,6 +82,8 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   B->SetBounds((CW - B->Width()) / 2, L->Top() + L->Height() + kMargin, B->Width(), B->Height());
   Box->SetClientWidth(CW);
   Box->SetClientHeight(B->Top() + B->Height() + kBelowButton);
+  Box->SetBounds(S.Left + (S.Width() - Box->Width()) / 2, S.Top + (S.Height() - Box->Height()) / 2, Box->Width(),
+                 Box->Height());
   Box->SetActiveControl(B);
   Box->ShowModal();
   return IDOK;

@@ -48,8 +48,11 @@ TModalResult TCustomForm::ShowModal() {
     }
   } Restore{this, G, Disabled, PrevGuard};
 
-  Show();
+  // The window belongs to the form it opens over from the start: a window manager reads that
+  // when the window is first mapped (stacking, desktop, task bar).
+  HandleNeeded();
   if (G.Alive() && FWindow && Previous && Previous->WindowId()) Backend().SetTransientFor(FWindow, Previous->WindowId());
+  if (G.Alive()) Show();
   while (G.Alive()) {
     Application->HandleMessage();
     if (!G.Alive()) break;

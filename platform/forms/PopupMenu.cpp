@@ -2,7 +2,6 @@
 #include "platform/forms/Forms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -11,14 +10,19 @@
 
 namespace {
 
-// The letter after a caption's single '&', upper-cased; 0 when there is none.
-char AcceleratorOf(const std::string& Caption) {
-  for (size_t I = 0; I + 1 < Caption.size(); ++I) {
-    if (Caption[I] != '&') continue;
-    if (Caption[I + 1] != '&') return char(std::toupper(uint8_t(Caption[I + 1])));
-    ++I;
-  }
+// The character after the first single '&' of a caption ("&&" is a plain '&'); 0 when none.
+char Mnemonic(const std::string& Caption) {
+  for (size_t I = 0; I + 1 < Caption.size(); ++I)
+    if (Caption[I] == '&') {
+      if (Caption[I + 1] != '&') return Caption[I + 1];
+      ++I;
+    }
   return 0;
+}
+
+bool SameLetter(char A, char B) {
+  auto Up = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 'a' + 'A') : C; };
+  return A != 0 && Up(A) == Up(B);
 }
 
 class TPopupMenuForm : public TForm {
@@ -118,17 +122,20 @@ class TPopupMenuForm : public TForm {
     }
     TForm::KeyDown(Key, Shift);
   }
-  // An item's underlined letter chooses it (taken as a character, so that none is left over
-  // for the control under the menu).
+  // The underlined letter of an item (the one after '&') picks it, in either case; with several
+  // items of one letter, each press moves to the next of them and only a letter of one item picks.
   void KeyPress(char& Key) override {
-    const char Letter = char(std::toupper(uint8_t(Key)));
-    for (size_t I = 0; Letter && I < FItems.size(); ++I)
-      if (FItems[I].Enabled && AcceleratorOf(FItems[I].Caption) == Letter) {
-        Chosen = int32_t(I);
-        SetModalResult(mrOk);
-        Key = 0;
-        break;
-      }
+    const int32_t N = int32_t(FItems.size());
+    std::vector<int32_t> Matches;
+    for (int32_t I = 0; I < N; ++I)
+      if (FItems[size_t(I)].Enabled && SameLetter(Mnemonic(FItems[size_t(I)].Caption), Key)) Matches.push_back(I);
+    if (Matches.size() == 1) {
+      Chosen = Matches[0];
+      SetModalResult(mrOk);
+    } else if (!Matches.empty()) {
+      auto Next = std::upper_bound(Matches.begin(), Matches.end(), FHot);
+      SetHot(Next == Matches.end() ? Matches[0] : *Next);
+    }
     TForm::KeyPress(Key);
   }
 

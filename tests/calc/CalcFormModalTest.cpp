@@ -72,6 +72,28 @@ TEST_F(CalcFormTest, TypedCommaDoesNothingEvenWhenItIsTheSeparator) {
   EXPECT_EQ(Main(), "3,5");
 }
 
+// The keypad's decimal key is the separator key whatever it types on the layout ('.' on a US
+// one, ',' on a German one) and whatever the locale's separator; the key on the main block that
+// types ',' still does nothing.
+TEST_F(CalcFormTest, KeypadDecimalKeyIsTheSeparatorOnEveryLayout) {
+  struct TCase {
+    char Separator, LayoutChar;
+    const char* Main;
+  } Cases[] = {{'.', '.', "3.5"}, {'.', ',', "3.5"}, {',', ',', "3,5"}, {',', '.', "3,5"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string("separator ") + C.Separator + ", keypad types " + C.LayoutChar);
+    DecimalSeparator = C.Separator;
+    Form = std::make_unique<TZelCalcFrm>(nullptr);
+    Form->OwnerEdit = &Captions;
+    Form->FormShow(nullptr);
+    Post(*H, "1*3");
+    H->Key(VK_DECIMAL, {}, C.LayoutChar);
+    Post(*H, "5,\r\r");
+    EXPECT_EQ(Form->ShowModal(), mrOk);
+    EXPECT_EQ(Main(), C.Main);
+  }
+}
+
 TEST_F(CalcFormTest, DivisionByZeroIsReportedAndTheCalculatorGoesOn) {
   Post(*H, "8/0\r");
   std::string Shown;

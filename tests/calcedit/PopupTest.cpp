@@ -19,6 +19,36 @@ class TRecordingEdit : public TZelCalcEdit {
   }
 };
 
+// Where the calculator opens for an edit (100 x 21 on a borderless host form) whose bottom-right
+// corner is at Corner on the screen of HL, and its outer size; Components: what the edit owns
+// once the calculator has closed again.
+struct TOpening {
+  TPoint At{-1, -1}, Size{-1, -1};
+  int32_t Components = -1;
+};
+TOpening OpenFor(THeadless& HL, TPoint Corner) {
+  TOpening O;
+  auto Host = std::make_unique<TForm>(nullptr);
+  Host->SetBorderStyle(TFormBorderStyle::bsNone);
+  Host->SetBounds(Corner.X - 110, Corner.Y - 31, 200, 100);
+  auto* E = new TZelCalcEdit(Host.get());
+  E->SetParent(Host.get());
+  E->SetBounds(10, 10, 100, 21);
+  Host->Show();
+  HL.RunUntilIdle();
+  EXPECT_EQ(E->ClientToScreen({0, 0}).X, Corner.X - 100 + E->BorderWidth());
+  HL.Call([&] {
+    TZelCalcFrm* F = ActiveCalc();
+    ASSERT_NE(F, nullptr);
+    O.At = {F->Left(), F->Top()};
+    O.Size = {F->Width(), F->Height()};
+  });
+  HL.Key(VK_ESCAPE);
+  E->CalcButton()->Click();
+  O.Components = E->ComponentCount();
+  return O;
+}
+
 }  // namespace
 
 class PopupTest : public EditTest {
@@ -65,30 +95,37 @@ TEST_F(PopupTest, PlacementUnderTheEditClampedToTheScreen) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Corner.X) + "," + std::to_string(C.Corner.Y));
-    THeadless& HL = THeadless::Install();
-    auto Host = std::make_unique<TForm>(nullptr);
-    Host->SetBorderStyle(TFormBorderStyle::bsNone);
-    Host->SetBounds(C.Corner.X - 110, C.Corner.Y - 31, 200, 100);
-    auto* E = new TZelCalcEdit(Host.get());
-    E->SetParent(Host.get());
-    E->SetBounds(10, 10, 100, 21);
-    Host->Show();
-    HL.RunUntilIdle();
-    ASSERT_EQ(E->ClientToScreen({0, 0}).X, C.Corner.X - 100 + E->BorderWidth());
-    TPoint Seen{-1, -1}, Size{-1, -1};
-    HL.Call([&] {
-      TZelCalcFrm* F = ActiveCalc();
-      ASSERT_NE(F, nullptr);
-      Seen = {F->Left(), F->Top()};
-      Size = {F->Width(), F->Height()};
-    });
-    HL.Key(VK_ESCAPE);
-    E->CalcButton()->Click();
-    EXPECT_EQ(Size, (TPoint{134, 169}));
-    EXPECT_EQ(Seen, C.At);
-    EXPECT_EQ(E->ComponentCount(), 1);  // the calculator is gone from the edit's components
+    const TOpening O = OpenFor(THeadless::Install(), C.Corner);
+    EXPECT_EQ(O.Size, (TPoint{134, 169}));
+    EXPECT_EQ(O.At, C.At);
+    EXPECT_EQ(O.Components, 1);  // the calculator is gone from the edit's components
   }
   EXPECT_EQ(CalcPopupPosition(Rect(600, 279, 700, 300), 134, 169, 1024, 768), (TPoint{569, 301}));
+}
+
+// With two monitors the calculator is kept on the one that holds (most of) its edit, the
+// bottom allowance of 20 pixels counted from that monitor's bottom, so it never spans both. The
+// right monitor is shorter and lower than the primary one on the left.
+TEST_F(PopupTest, CalculatorStaysOnTheMonitorOfItsEdit) {
+  struct TCase {
+    TPoint Corner;  // the edit's bottom-right corner on the screen
+    TPoint At;
+  };
+  const TCase Cases[] = {
+      {{1120, 300}, {1024, 301}},  // would reach 35 pixels into the left monitor
+      {{2040, 650}, {1909, 511}},  // near the right one's bottom: 700 - 169 - 20
+      {{1030, 90}, {890, 91}},     // mostly on the left monitor: kept off the right one
+      {{1100, 120}, {1024, 121}},  // mostly on the right one
+      {{500, 760}, {369, 579}},    // the left one alone, as on one screen
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Corner.X) + "," + std::to_string(C.Corner.Y));
+    THeadless& HL = THeadless::Install(2048, 768);
+    HL.MonitorList = {{Rect(0, 0, 1024, 768), true}, {Rect(1024, 100, 2048, 700), false}};
+    EXPECT_EQ(OpenFor(HL, C.Corner).At, C.At);
+  }
+  EXPECT_EQ(CalcPopupPosition(Rect(1100, 600, 1200, 650), 134, 169, Rect(1024, 100, 2048, 700), true),
+            (TPoint{1069, 430}));  // flipped above the edit, where it fits on its monitor
 }
 
 TEST_F(PopupTest, OneOpeningPerMouseClickAndPerHotKey) {

@@ -54,6 +54,7 @@ const char* TypeName(TBackendEventType T) {
     case TBackendEventType::Moved: return "Moved";
     case TBackendEventType::Resized: return "Resized";
     case TBackendEventType::Expose: return "Expose";
+    case TBackendEventType::Activated: return "Activated";
     case TBackendEventType::Wake: return "Wake";
     default: return "None";
   }
@@ -103,7 +104,8 @@ int main() {
   TBackendEvent E;
   for (;;) {
     if (!B->WaitEvent(E, 500)) continue;  // the caret-blink timeout of the real program
-    if (E.Type == TBackendEventType::MouseMove) continue;
+    // Moves, and the focus arriving as the window is mapped (whose moment depends on the server).
+    if (E.Type == TBackendEventType::MouseMove || E.Type == TBackendEventType::Activated) continue;
     const char* Who = E.Window == Main ? "main" : E.Window == Popup ? "popup" : "other";
     std::printf("%s %s x=%d y=%d button=%d shift=%d key=%d char=%d\n", TypeName(E.Type), Who, E.X, E.Y,
                 E.Button, E.Shift, E.Key, int(static_cast<unsigned char>(E.Char)));

@@ -379,6 +379,11 @@ TCursor THeadless::WindowCursor(TWindowId W) const {
   return It == FWindows.end() ? crDefault : It->second.Cursor;
 }
 
+const TWindowParams* THeadless::WindowParams(TWindowId Id) const {
+  auto It = FWindows.find(Id);
+  return It == FWindows.end() ? nullptr : &It->second.Params;
+}
+
 bool THeadless::WindowVisible(TWindowId Id) const {
   auto It = FWindows.find(Id);
   return It != FWindows.end() && It->second.Visible;

@@ -146,6 +146,11 @@ class THeadless : public IBackend {
     return F ? WindowCursor(F->WindowId()) : crDefault;
   }
   bool WindowVisible(TWindowId W) const;
+  // What the window was created as, with its owner and bounds as last set; nullptr when unknown.
+  const TWindowParams* WindowParams(TWindowId W) const;
+  // The desktop a test sets up: monitors (empty: one, the whole screen), and the settings.
+  std::vector<TMonitorInfo> MonitorList;
+  uint32_t DoubleClickMs = 500, CaretBlinkMs = 530;
   TWindowId FocusWindow() const { return FFocus; }
   static constexpr TColor DesktopColor = 0x808000;
 
@@ -170,7 +175,17 @@ class THeadless : public IBackend {
   void BeginPause(uint32_t Ms) override;
   bool WaitEventInPause(TBackendEvent& E, int32_t TimeoutMs) override;
   void Beep(uint32_t Type) override { FBeeps.push_back(Type); }
-  TRect ScreenBounds() override { return Rect(0, 0, FScreenW, FScreenH); }
+  TRect ScreenBounds() override {
+    for (const TMonitorInfo& M : MonitorList)
+      if (M.Primary) return M.Bounds;
+    return MonitorList.empty() ? Rect(0, 0, FScreenW, FScreenH) : MonitorList.front().Bounds;
+  }
+  std::vector<TMonitorInfo> Monitors() override {
+    if (MonitorList.empty()) return {{Rect(0, 0, FScreenW, FScreenH), true}};
+    return MonitorList;
+  }
+  uint32_t DoubleClickTime() override { return DoubleClickMs; }
+  uint32_t CaretBlinkTime() override { return CaretBlinkMs; }
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override { return FClipboard; }
   void SetClipboardText(const std::string& Text) override { FClipboard.emplace(Text); }

@@ -16,6 +16,7 @@
 
 #include "platform/backend/AppIcon.h"
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
 
@@ -175,9 +176,21 @@ TPoint TSdlBackend::ClientPosFor(const TWindow& W, int32_t Left, int32_t Top) co
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   TWindow W;
   W.Borderless = Params.Borderless;
+  W.Menu = Params.Role == TWindowRole::PopupMenu;
   const TPoint Pos = ClientPosFor(W, Params.Left, Params.Top);
   uint32_t Flags = SDL_WINDOW_HIDDEN;
   if (Params.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+  // The calculator a utility window of its main window, a menu a popup menu (which SDL leaves
+  // unmanaged); neither shows in a task bar. A sizeable form may be made larger. The window
+  // states are set only where a window manager reads them: SDL2 loses track of a window with
+  // states that another client destroys (it waits for an unmap that never comes).
+  const TWindow* First = Find(FFirstWindow);
+  const bool Managed = Params.Role != TWindowRole::Main && Params.Role != TWindowRole::PopupMenu && First &&
+                       SdlX11WindowManagerRuns(First->Handle);
+  if (Params.Role == TWindowRole::Owned && Managed) Flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.Role == TWindowRole::Dialog && Managed) Flags |= SDL_WINDOW_SKIP_TASKBAR;
+  if (Params.Role == TWindowRole::PopupMenu) Flags |= SDL_WINDOW_POPUP_MENU;
+  if (Params.MinClientWidth > 0 && Params.MinClientHeight > 0) Flags |= SDL_WINDOW_RESIZABLE;
   if (FRatio > 1) Flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   W.Handle = SDL_CreateWindow(Cp1252ToUtf8(Params.Title).c_str(), Pos.X / FRatio, Pos.Y / FRatio,
                               std::max(1, Params.ClientWidth / FRatio), std::max(1, Params.ClientHeight / FRatio), Flags);
@@ -186,9 +199,15 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
     return 0;
   }
   W.XWindow = SdlX11Track(W.Handle);
+  if (Flags & SDL_WINDOW_RESIZABLE)
+    SDL_SetWindowMinimumSize(W.Handle, std::max(1, Params.MinClientWidth / FRatio), std::max(1, Params.MinClientHeight / FRatio));
   const TWindowId Id = SDL_GetWindowID(W.Handle);
   FWindows[Id] = W;
   if (!FFirstWindow) FFirstWindow = Id;
+  const TWindow* Leader = Find(FFirstWindow);
+  SdlX11SetDesktopRole(W.Handle, Leader->Handle, Managed,
+                       Params.Role == TWindowRole::Dialog);
+  SdlX11SetPlacementHints(W.Handle, Pos.X / FRatio, Pos.Y / FRatio);
   if (Params.Owner) SetTransientFor(Id, Params.Owner);
   // The program's icon for the window manager (SDL copies the pixels).
   if (SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(AppIconPixels(48)), 48, 48, 32, 48 * 4,
@@ -215,10 +234,12 @@ void TSdlBackend::ShowWindow(TWindowId W, bool Visible) {
   if (!Win || Win->Gone || Win->Visible == Visible) return;
   Win->Visible = Visible;
   // On X11 both calls wait until the server has mapped or unmapped the window.
-  if (Visible)
+  if (Visible) {
     SDL_ShowWindow(Win->Handle);
-  else
+  } else {
+    if (std::exchange(Win->Grabbed, false)) SDL_SetWindowKeyboardGrab(Win->Handle, SDL_FALSE);
     SDL_HideWindow(Win->Handle);
+  }
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_t ClientWidth, int32_t ClientHeight) {
@@ -229,10 +250,18 @@ void TSdlBackend::SetWindowBounds(TWindowId W, int32_t Left, int32_t Top, int32_
   int X, Y, CW, CH;
   SDL_GetWindowPosition(Win->Handle, &X, &Y);
   SDL_GetWindowSize(Win->Handle, &CW, &CH);
-  if (X != Pos.X || Y != Pos.Y) SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
+  if (X != Pos.X || Y != Pos.Y) {
+    SdlX11SetPlacementHints(Win->Handle, Pos.X, Pos.Y);
+    SDL_SetWindowPosition(Win->Handle, Pos.X, Pos.Y);
+  }
   ClientWidth = std::max(1, ClientWidth / FRatio);
   ClientHeight = std::max(1, ClientHeight / FRatio);
   if (CW != ClientWidth || CH != ClientHeight) {
+    // SDL holds a sizeable window to its least size; a form made smaller by the program lowers it.
+    int MinW = 0, MinH = 0;
+    SDL_GetWindowMinimumSize(Win->Handle, &MinW, &MinH);
+    if (MinW > ClientWidth || MinH > ClientHeight)
+      SDL_SetWindowMinimumSize(Win->Handle, std::min(MinW, ClientWidth), std::min(MinH, ClientHeight));
     SDL_SetWindowSize(Win->Handle, ClientWidth, ClientHeight);
     Win->Stale = true;
   }
@@ -305,7 +334,16 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
   // Without a window manager X11 sends keys to the window under the pointer unless a window
   // is given the focus explicitly.
   TWindow* Win = Find(W);
-  if (Win && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
+  if (!Win || !Win->Visible || Win->Gone) return;
+  // A menu, which no window manager manages, takes the keyboard by a grab under one, so that the
+  // activation stays with the window it belongs to (as on the XCB backend).
+  const TWindow* First = Find(FFirstWindow);
+  if (Win->Menu && First && SdlX11WindowManagerRuns(First->Handle)) {
+    SDL_SetWindowKeyboardGrab(Win->Handle, SDL_TRUE);
+    Win->Grabbed = true;
+    return;
+  }
+  SDL_SetWindowInputFocus(Win->Handle);
 }
 
 void TSdlBackend::SetCursor(TWindowId W, TCursor Cursor) {
@@ -384,6 +422,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           return;
         }
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: E.Type = TBackendEventType::Activated; break;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
         default: return;
       }
@@ -529,6 +568,36 @@ void TSdlBackend::Beep(uint32_t) {
     if (!W.Gone && SdlX11Bell(W.Handle)) return;
   std::fputs("\a", stderr);
   std::fflush(stderr);
+}
+
+std::vector<TMonitorInfo> TSdlBackend::Monitors() {
+  // SDL lists the primary display first.
+  std::vector<TMonitorInfo> L;
+  const int N = SDL_GetNumVideoDisplays();
+  for (int I = 0; I < N; ++I) {
+    SDL_Rect R;
+    if (SDL_GetDisplayBounds(I, &R) != 0 || R.w <= 0 || R.h <= 0) continue;
+    L.push_back({Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio), L.empty()});
+  }
+  if (L.empty()) L.push_back({ScreenBounds(), true});
+  return L;
+}
+
+std::string TSdlBackend::Settings() {
+  // Through SDL's own connection (any window of ours has it): no connection of our own per read.
+  for (auto& [Id, W] : FWindows)
+    if (!W.Gone) return SdlX11Settings(W.Handle);
+  return {};
+}
+
+uint32_t TSdlBackend::DoubleClickTime() {
+  FTimes.Refresh(SDL_GetTicks64(), [this] { return Settings(); });
+  return FTimes.DoubleClickTime();
+}
+
+uint32_t TSdlBackend::CaretBlinkTime() {
+  FTimes.Refresh(SDL_GetTicks64(), [this] { return Settings(); });
+  return FTimes.CaretBlinkTime();
 }
 
 TRect TSdlBackend::ScreenBounds() {

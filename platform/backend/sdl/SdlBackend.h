@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/sdl/SdlModule.h"
 
 struct SDL_Window;
@@ -56,10 +57,17 @@ class TSdlBackend : public IModuleBackend {
 
   const char* LastError() const override { return FLastError.c_str(); }
 
+  // The desktop: SDL's displays, the XSETTINGS on X11 (read at most once a second).
+  std::vector<TMonitorInfo> Monitors() override;
+  uint32_t DoubleClickTime() override;
+  uint32_t CaretBlinkTime() override;
+
  private:
   struct TWindow {
     SDL_Window* Handle = nullptr;
     bool Borderless = false;
+    bool Menu = false;      // a popup menu: unmanaged; under a window manager it grabs the keyboard
+    bool Grabbed = false;
     bool Visible = false;
     bool Stale = true;      // the window surface is new or lost: the next present copies all
     void* LastSurface = nullptr;
@@ -93,4 +101,6 @@ class TSdlBackend : public IModuleBackend {
   TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
   std::string FLastError;
+  TDesktopTimes FTimes;                 // from the XSETTINGS
+  std::string Settings();               // the XSETTINGS block, "" when none
 };

@@ -4,12 +4,14 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #endif
 
@@ -64,6 +66,108 @@ bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner) {
   (void)Window;
   (void)Owner;
   return false;
+#endif
+}
+
+bool SdlX11SetDesktopRole(SDL_Window* Wnd, SDL_Window* Lead, bool Modal, bool Dialog) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info, LeaderInfo;
+  if (!X11Info(Wnd, Info) || !X11Info(Lead, LeaderInfo)) return false;
+  Display* D = Info.info.x11.display;
+  const Window W = Info.info.x11.window;
+  if (XWMHints* H = XGetWMHints(D, W)) {
+    H->flags |= WindowGroupHint;
+    H->window_group = LeaderInfo.info.x11.window;
+    XSetWMHints(D, W, H);
+    XFree(H);
+  }
+  if (Modal) {
+    Atom State = XInternAtom(D, "_NET_WM_STATE", False), ModalState = XInternAtom(D, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(D, W, State, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&ModalState), 1);
+  }
+  if (Dialog) {
+    Atom WindowType = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False);
+    Atom Kind = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(D, W, WindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Kind), 1);
+  }
+  XFlush(D);
+  return true;
+#else
+  (void)Wnd;
+  (void)Lead;
+  (void)Modal;
+  (void)Dialog;
+  return false;
+#endif
+}
+
+bool SdlX11SetPlacementHints(SDL_Window* Wnd, int X, int Y) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return false;
+  Display* D = Info.info.x11.display;
+  XSizeHints* H = XAllocSizeHints();
+  if (!H) return false;
+  long Supplied = 0;
+  if (!XGetWMNormalHints(D, Info.info.x11.window, H, &Supplied)) H->flags = 0;
+  H->flags |= USPosition | PPosition | PWinGravity;
+  H->x = X;
+  H->y = Y;
+  H->win_gravity = StaticGravity;
+  XSetWMNormalHints(D, Info.info.x11.window, H);
+  XFree(H);
+  XFlush(D);
+  return true;
+#else
+  (void)Wnd;
+  (void)X;
+  (void)Y;
+  return false;
+#endif
+}
+
+bool SdlX11WindowManagerRuns(SDL_Window* Wnd) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return false;
+  Display* D = Info.info.x11.display;
+  Atom Type;
+  int Format;
+  unsigned long Count = 0, After;
+  unsigned char* Check = nullptr;
+  const bool Runs = XGetWindowProperty(D, DefaultRootWindow(D), XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                       False, XA_WINDOW, &Type, &Format, &Count, &After, &Check) == Success &&
+                    Check && Count == 1;
+  if (Check) XFree(Check);
+  return Runs;
+#else
+  (void)Wnd;
+  return false;
+#endif
+}
+
+std::string SdlX11Settings(SDL_Window* Wnd) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo Info;
+  if (!X11Info(Wnd, Info)) return {};
+  Display* D = Info.info.x11.display;
+  std::string Result;
+  const std::string Name = "_XSETTINGS_S" + std::to_string(DefaultScreen(D));
+  const Window Owner = XGetSelectionOwner(D, XInternAtom(D, Name.c_str(), False));
+  const Atom Settings = XInternAtom(D, "_XSETTINGS_SETTINGS", False);
+  Atom Type;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  if (Owner != 0 && XGetWindowProperty(D, Owner, Settings, 0, 1 << 16, False, Settings, &Type, &Format, &Count, &After,
+                                       &Data) == Success) {
+    if (Data && Format == 8) Result.assign(reinterpret_cast<const char*>(Data), Count);
+    if (Data) XFree(Data);
+  }
+  return Result;
+#else
+  (void)Wnd;
+  return {};
 #endif
 }
 

@@ -11,6 +11,19 @@ struct SDL_SysWMmsg;
 
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
+// Tells the window manager what a window being built (not mapped yet) is: a modal one (state
+// _NET_WM_STATE_MODAL added to what SDL set), a dialog (a type SDL has no flag for), and a member
+// of the group Leader leads (SDL names a window that does not exist). Leader may be Window itself.
+bool SdlX11SetDesktopRole(SDL_Window* Window, SDL_Window* Leader, bool Modal, bool Dialog);
+// Says in Window's size hints that its client area belongs at X, Y exactly (static gravity: a
+// window manager puts its frame around it instead of moving it), where SDL's hints keep the
+// position the window was created at.
+bool SdlX11SetPlacementHints(SDL_Window* Window, int X, int Y);
+// Whether an EWMH window manager has taken the display of Window (false on other video drivers).
+bool SdlX11WindowManagerRuns(SDL_Window* Window);
+// The desktop's XSETTINGS block (the settings manager's _XSETTINGS_SETTINGS) on the display of
+// Window, empty when no settings manager runs or Window is no X11 window.
+std::string SdlX11Settings(SDL_Window* Window);
 // Rings the X server's bell through Window's display.
 bool SdlX11Bell(SDL_Window* Window);
 // The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the

@@ -51,6 +51,9 @@ class TModuleBackend final : public IBackend {
   int32_t DeviceScale() override { return FB->DeviceScale(); }
   std::optional<std::string> ClipboardText() override { return FB->ClipboardText(); }
   void SetClipboardText(const std::string& Text) override { FB->SetClipboardText(Text); }
+  std::vector<TMonitorInfo> Monitors() override { return FB->Monitors(); }
+  uint32_t DoubleClickTime() override { return FB->DoubleClickTime(); }
+  uint32_t CaretBlinkTime() override { return FB->CaretBlinkTime(); }
 
  private:
   // Deleted through its virtual destructor, so by the module's own runtime.

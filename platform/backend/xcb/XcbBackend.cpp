@@ -205,6 +205,7 @@ TXcbBackend::TXcbBackend() {
       Resources.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
     std::free(R);
   }
+  FResources = Resources;
   const std::optional<double> Dpi = XftDpiFromResources(Resources);
   FScale = ChooseDeviceScale(Dpi ? ScaleFromDpi(*Dpi) : 1);
   if (xcb_connection_has_error(FConn)) Fail("");
@@ -216,6 +217,7 @@ TXcbBackend::TXcbBackend() {
   GOwnInt = TakeSignal(SIGINT, OnQuitSignal, GOldInt);
   GOwnTerm = TakeSignal(SIGTERM, OnQuitSignal, GOldTerm);
   FStartMs = MonotonicMs();
+  InternDesktopAtoms();
 }
 
 TXcbBackend::~TXcbBackend() {
@@ -231,7 +233,7 @@ TXcbBackend::~TXcbBackend() {
       if (!W.Gone) xcb_destroy_window(FConn, W.Xid);
       if (W.Pixmap) xcb_free_pixmap(FConn, W.Pixmap);
     }
-    for (auto& [Kind, C] : FCursors) xcb_free_cursor(FConn, C);
+    FreeCursors();
     if (FClipWindow) xcb_destroy_window(FConn, FClipWindow);
     xcb_flush(FConn);
     xcb_disconnect(FConn);
@@ -381,4 +383,4 @@ void TXcbBackend::Beep(uint32_t) {
   xcb_flush(FConn);
 }
 
-TRect TXcbBackend::ScreenBounds() { return Rect(0, 0, FScreen->width_in_pixels, FScreen->height_in_pixels); }
+TRect TXcbBackend::ScreenBounds() { return Monitors().front().Bounds; }

@@ -29,9 +29,12 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/XSettings.h"
 #include "platform/backend/xcb/XcbPixels.h"
 #include "platform/backend/xcb/XcbSelection.h"
 #include "platform/backend/xkb/XkbKeyboard.h"
+
+struct xcb_cursor_context_t;
 
 class TXcbBackend : public IBackend {
  public:
@@ -66,6 +69,11 @@ class TXcbBackend : public IBackend {
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+
+  // The desktop (XcbDesktop.cpp): monitors through RandR, settings through XSETTINGS.
+  std::vector<TMonitorInfo> Monitors() override;
+  uint32_t DoubleClickTime() override;
+  uint32_t CaretBlinkTime() override;
 
  private:
   struct TWindow {
@@ -128,6 +136,22 @@ class TXcbBackend : public IBackend {
   bool WaitReadable(int32_t TimeoutMs);
 
   xcb_cursor_t CursorFor(int16_t Cursor);
+  void FreeCursors();
+
+  // Window-manager conventions (XcbDesktop.cpp). InternDesktopAtoms runs once at start-up.
+  void InternDesktopAtoms();
+  // Role, state, decorations, group and machine of a window being built, before it is mapped.
+  void SetDesktopProperties(const TWindow& W);
+  // Whether an EWMH window manager runs now (its check window is alive).
+  bool WindowManagerRuns();
+  // Asks the window manager to activate W (focus and _NET_ACTIVE_WINDOW); false when none runs.
+  bool RequestActivation(const TWindow& W);
+  // A menu takes the keyboard by a grab while it is up, so that no managed window loses the
+  // activation to it.
+  void GrabKeyboardFor(const TWindow& W);
+  void ReleaseKeyboard();
+  // The settings manager's XSETTINGS block, empty when none runs.
+  std::string SettingsBlock();
 
   // Clipboard.
   void EnsureClipWindow();
@@ -145,6 +169,7 @@ class TXcbBackend : public IBackend {
   xcb_visualid_t FVisual = 0;
   uint8_t FDepth = 0;
   int32_t FScale = 1;             // device pixels per logical pixel
+  std::string FResources;         // the desktop's X resources at start-up
   std::unique_ptr<TXcbPixelFormat> FFormat;
   xcb_gcontext_t FGc = 0;
   uint32_t FMaxRequestBytes = 0;
@@ -175,9 +200,22 @@ class TXcbBackend : public IBackend {
   TXkbKeyboard FKeyboard;
   bool FKeymapStale = true;       // (re)loaded at the next key event
 
-  // Cursors, from the core cursor font; crNone is a blank one.
+  // Cursors, from the user's cursor theme (XcbCursors.cpp), else the core cursor font; crNone
+  // is a blank one.
   uint32_t FCursorFont = 0;
   std::map<int16_t, xcb_cursor_t> FCursors;
+  xcb_cursor_context_t* FCursorContext = nullptr;
+  bool FCursorContextTried = false;
+
+  // The desktop.
+  struct TDesktopAtoms {
+    xcb_atom_t NetSupportingWmCheck = 0, NetActiveWindow = 0, NetWmState = 0, StateModal = 0,
+               StateSkipTaskbar = 0, StateSkipPager = 0, MotifWmHints = 0, XSettingsSelection = 0,
+               XSettingsSettings = 0;
+  } FDesk;
+  int FRandr = -1;                // RandR 1.5 monitors: -1 not asked yet, 0 absent, 1 present
+  bool FKeyboardGrabbed = false;
+  TDesktopTimes FTimes;           // from the XSETTINGS
 
   // Atoms.
   xcb_atom_t FWmProtocols = 0, FWmDeleteWindow = 0, FNetWmPing = 0, FNetWmName = 0, FNetWmPid = 0;

@@ -75,6 +75,16 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       Push(E);
       return;
     }
+    case XCB_FOCUS_IN: {
+      auto* F = reinterpret_cast<xcb_focus_in_event_t*>(Ev);
+      if (F->mode == XCB_NOTIFY_MODE_GRAB || F->mode == XCB_NOTIFY_MODE_UNGRAB || F->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+          F->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL || !FindX(F->event, &Id))
+        return;
+      E.Type = TBackendEventType::Activated;
+      E.Window = Id;
+      Push(E);
+      return;
+    }
     case XCB_EXPOSE: {
       // The server-side picture fills the exposed part; the core need not present again. A
       // picture not presented yet holds nothing worth showing: the first present draws all.

@@ -44,12 +44,13 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   V.background_pixmap = XCB_BACK_PIXMAP_NONE;  // the picture comes from the pixmap, never a flash of colour
   V.border_pixel = 0;
   V.bit_gravity = XCB_GRAVITY_NORTH_WEST;
-  // Borderless forms (the calculator, menus) sit exactly where placed: no window manager
-  // moves or frames them.
-  V.override_redirect = P.Borderless ? 1 : 0;
+  // Menus sit exactly where placed, above everything: no window manager moves, frames or
+  // stacks them. Every other window is managed (XcbDesktop.cpp says as what).
+  V.override_redirect = P.Role == TWindowRole::PopupMenu ? 1 : 0;
   V.event_mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                 XCB_EVENT_MASK_FOCUS_CHANGE;
   V.cursor = CursorFor(W.Cursor);
   const int32_t CW = std::max(1, P.ClientWidth), CH = std::max(1, P.ClientHeight);
   xcb_create_window_aux(FConn, FDepth, W.Xid, FScreen->root, int16_t(W.Pos.X), int16_t(W.Pos.Y), uint16_t(CW),
@@ -85,11 +86,7 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmIcon, XCB_ATOM_CARDINAL, 32, uint32_t(IconCount), Icon);
   const uint32_t Pid = uint32_t(getpid());
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmPid, XCB_ATOM_CARDINAL, 32, 1, &Pid);
-  // WM_HINTS: the window takes keyboard input; it starts in the normal state.
-  const uint32_t Hints[9] = {1 | 2, 1, 1, 0, 0, 0, 0, 0, 0};
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, Hints);
-  const xcb_atom_t Type = P.Borderless ? FTypePopup : P.Owner ? FTypeDialog : FTypeNormal;
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, FNetWmWindowType, XCB_ATOM_ATOM, 32, 1, &Type);
+  SetDesktopProperties(W);
   SetSizeHints(W);
   if (TWindow* Owner = Find(P.Owner); Owner && !Owner->Gone)
     xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
@@ -99,16 +96,20 @@ void TXcbBackend::BuildXWindow(TWindow& W) {
 void TXcbBackend::SetSizeHints(const TWindow& W) {
   // Placed where the form says, with the client area where the framework computed it (static
   // gravity: a window manager puts its frame around the client instead of moving it), and of a
-  // fixed size: forms change their size themselves.
+  // fixed size (forms change their size themselves) unless the form is sizeable: then the user
+  // may make it larger than its least size.
   const uint32_t CW = uint32_t(std::max(1, W.Params.ClientWidth)), CH = uint32_t(std::max(1, W.Params.ClientHeight));
+  const bool Sizeable = W.Params.MinClientWidth > 0 && W.Params.MinClientHeight > 0;
   uint32_t H[18] = {};
-  H[0] = kUSPosition | kPPosition | kUSSize | kPSize | kPMinSize | kPMaxSize | kPWinGravity;
+  H[0] = kUSPosition | kPPosition | kUSSize | kPSize | kPMinSize | kPWinGravity | (Sizeable ? 0u : uint32_t(kPMaxSize));
   H[1] = uint32_t(W.Pos.X);
   H[2] = uint32_t(W.Pos.Y);
   H[3] = CW;
   H[4] = CH;
-  H[5] = H[7] = CW;
-  H[6] = H[8] = CH;
+  H[5] = Sizeable ? uint32_t(std::min(W.Params.MinClientWidth, int32_t(CW))) : CW;
+  H[6] = Sizeable ? uint32_t(std::min(W.Params.MinClientHeight, int32_t(CH))) : CH;
+  H[7] = CW;
+  H[8] = CH;
   H[17] = XCB_GRAVITY_STATIC;
   xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, H);
 }
@@ -163,7 +164,8 @@ void TXcbBackend::ShowWindow(TWindowId Id, bool Visible) {
     xcb_map_window(FConn, W->Xid);
   } else {
     xcb_unmap_window(FConn, W->Xid);
-    if (!W->Params.Borderless) {
+    if (W->Params.Role == TWindowRole::PopupMenu) ReleaseKeyboard();
+    else {
       // Withdrawing a managed window: the window manager also hears of it through the root.
       xcb_unmap_notify_event_t U{};
       U.response_type = XCB_UNMAP_NOTIFY;
@@ -265,6 +267,10 @@ void TXcbBackend::SetInputFocus(TWindowId Id) {
     return;
   }
   FPendingFocus = 0;
+  // Under a window manager, it activates the window (and says so in _NET_ACTIVE_WINDOW); a menu,
+  // which it does not manage, takes the keyboard instead, leaving the activation where it was.
+  const bool Menu = W->Params.Role == TWindowRole::PopupMenu;
+  if (Menu ? WindowManagerRuns() && (GrabKeyboardFor(*W), true) : RequestActivation(*W)) return;
   const uint32_t Above[] = {XCB_STACK_MODE_ABOVE};
   xcb_configure_window(FConn, W->Xid, XCB_CONFIG_WINDOW_STACK_MODE, Above);
   xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, W->Xid, XCB_CURRENT_TIME);

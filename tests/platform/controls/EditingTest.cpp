@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/forms/FormList.h"
+#include "platform/sysutils/SysUtils.h"
 #include "tests/platform/controls/EditFixture.h"
 
 namespace {
@@ -555,4 +556,47 @@ TEST_F(EditsTest, DisabledOrHiddenFocusedEditPassesTheFocusOn) {
     EXPECT_EQ(E2->Text(), "7");
     Forms.clear();
   }
+}
+
+// The keypad's decimal key types the locale's separator whichever of '.' and ',' the layout gives
+// it; the same characters from the main block stay as typed.
+TEST_F(EditsTest, KeypadDecimalKeyTypesTheLocalesSeparator) {
+  struct TCase {
+    char Separator, Typed;
+  } Cases[] = {{',', '.'}, {',', ','}, {'.', ','}, {'.', '.'}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string("separator ") + C.Separator + ", layout " + C.Typed);
+    DecimalSeparator = C.Separator;
+    TEdit* E = Add<TEdit>(10, 10, 100, 21);
+    ShowAndFocus(E);
+    H->Type("1");
+    H->Key(VK_DECIMAL, {}, C.Typed);
+    H->Type("5");
+    H->Key(VK_OEM_PERIOD, {}, '.');
+    H->Key(VK_OEM_COMMA, {}, ',');
+    H->RunUntilIdle();
+    EXPECT_EQ(E->Text(), std::string("1") + C.Separator + "5.,");
+    delete E;
+  }
+}
+
+// The caret blinks at the desktop's blink time, read each time it starts; a desktop that turns
+// blinking off gets a caret that stays on.
+TEST_F(EditsTest, CaretBlinkTimeComesFromTheDesktop) {
+  TEdit* E = Add<TEdit>(10, 10, 100, 21);
+  TEdit* Other = Add<TEdit>(10, 40, 100, 21);
+  H->CaretBlinkMs = 200;
+  ShowAndFocus(E);
+  EXPECT_EQ(MsUntilNextTimer(), 200);
+  H->PostAdvance(200);
+  H->RunUntilIdle();
+  EXPECT_FALSE(E->CaretShown());
+  H->CaretBlinkMs = 0;
+  Other->SetFocus();
+  H->RunUntilIdle();
+  EXPECT_TRUE(Other->CaretShown());
+  EXPECT_EQ(MsUntilNextTimer(), -1);
+  H->PostAdvance(5000);
+  H->RunUntilIdle();
+  EXPECT_TRUE(Other->CaretShown());
 }
