@@ -6,6 +6,7 @@
 //   }
 #pragma once
 
+#include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
 #include "platform/program/ProgramOptions.h"
 
@@ -22,7 +23,9 @@ int RunMainForm(const char* Name, TMainForm*& Form) {
   if (const int Status = OpenWindowSystem(Name)) return Status;
   Application->Initialize();  // reads the locale's separators
   Application->CreateForm(Form);
+  StartAccessibilityWhenAsked(Name);
   Application->Run();
+  StopAccessibility();
   const int Status = CloseWindowSystem();
   Form = nullptr;
   return Status;
