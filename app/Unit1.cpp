@@ -7,6 +7,7 @@ namespace {
 // The stored settings of one numeric edit that differ between the four.
 struct TEditLayout {
   const char* Name;
+  const char* SpokenName;  // what a screen reader calls it
   int32_t Left, Top, Width, Height;
   TButtonSize ButtonSize;
   TBtnPosition BtnPosition;
@@ -14,10 +15,10 @@ struct TEditLayout {
   int32_t TabOrder;
 };
 
-constexpr TEditLayout kEdit1{"ZelCalcEdit1", 24, 53, 100, 21, TButtonSize::Small, bpLeft, false, 0};
-constexpr TEditLayout kEdit2{"ZelCalcEdit2", 136, 52, 100, 21, TButtonSize::Small, bpRight, false, 1};
-constexpr TEditLayout kEdit3{"ZelCalcEdit3", 24, 91, 100, 21, TButtonSize::Normal, bpRight, false, 2};
-constexpr TEditLayout kEdit4{"ZelCalcEdit4", 136, 92, 100, 21, TButtonSize::Small, bpRight, true, 4};
+constexpr TEditLayout kEdit1{"ZelCalcEdit1", "First number", 24, 53, 100, 21, TButtonSize::Small, bpLeft, false, 0};
+constexpr TEditLayout kEdit2{"ZelCalcEdit2", "Second number", 136, 52, 100, 21, TButtonSize::Small, bpRight, false, 1};
+constexpr TEditLayout kEdit3{"ZelCalcEdit3", "Third number", 24, 91, 100, 21, TButtonSize::Normal, bpRight, false, 2};
+constexpr TEditLayout kEdit4{"ZelCalcEdit4", "Fourth number", 136, 92, 100, 21, TButtonSize::Small, bpRight, true, 4};
 
 // Creates an edit and writes its stored properties the way a form loader does: the parent first,
 // then the properties in stored order (bounds, captions, ButtonKey, ButtonSize, BtnPosition, then
@@ -44,6 +45,7 @@ TZelCalcEdit* LoadEdit(TForm1* Form, const TEditLayout& L) {
   if (L.Flat) E->SetParentCtl3D(false);
   E->SetPositiveColor(clWindowText);
   E->SetTabOrder(L.TabOrder);
+  E->Accessible().Name = L.SpokenName;
   return E;
 }
 
@@ -85,6 +87,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Memo1->SetParentFont(false);
   Memo1->SetReadOnly(true);
   Memo1->SetTabOrder(3);
+  Memo1->Accessible().Name = "Hint";
 
   ZelCalcEdit4 = LoadEdit(this, kEdit4);
 

@@ -166,6 +166,7 @@ TZelCalcFrm::TZelCalcFrm(TComponent* AOwner) : TForm(AOwner) {
   Ldisp = MakeDisplay(this, "Ldisp", 19, 1, clWhite, clBlack, {fsBold}, clBtnHighlight, clWhite, 0xEFE0CF);
   LDisp2 = MakeDisplay(this, "LDisp2", 5, 2, 0xEDF8EE, 0x5E9D66, {}, clWhite, 0xF0FFF2, 0xA9F3B3);
   for (const TKeyLayout& K : kKeys) this->*K.Field = MakeKey(this, K);
+  DescribeForScreenReader();
 
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
@@ -175,6 +176,23 @@ TZelCalcFrm::TZelCalcFrm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TZelCalcFrm::~TZelCalcFrm() = default;
+
+void TZelCalcFrm::DescribeForScreenReader() {
+  Accessible().Name = "Calculator";
+  Ldisp->Accessible().Description = "result";
+  Ldisp->Accessible().Live = true;
+  LDisp2->Accessible().Description = "calculation";
+  // Keys whose captions are symbols or abbreviations are named by what they do; the digits, Ok
+  // and Cancel by their captions.
+  static constexpr std::pair<TZelBtnLabel* TZelCalcFrm::*, const char*> kSpoken[] = {
+      {&TZelCalcFrm::Ldot, "decimal point"}, {&TZelCalcFrm::LPlus, "plus"},
+      {&TZelCalcFrm::LMinus, "minus"},       {&TZelCalcFrm::LMul, "times"},
+      {&TZelCalcFrm::LDiv, "divided by"},    {&TZelCalcFrm::LEqual, "equals"},
+      {&TZelCalcFrm::LSqrt, "square root"},  {&TZelCalcFrm::LInv, "reciprocal"},
+      {&TZelCalcFrm::LCE, "clear entry"},    {&TZelCalcFrm::LC, "clear"},
+  };
+  for (const auto& [Key, Name] : kSpoken) (this->*Key)->Accessible().Name = Name;
+}
 
 void TZelCalcFrm::FormCreate(TObject*) {
   SetClientWidth(BtnOk->Left() + BtnOk->Width() + 5);

@@ -73,6 +73,8 @@ class TZelCalcFrm : public TForm {
   void FormKeyPress(TObject* Sender, char& Key);
   void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void BtnOkClick(TObject* Sender);
+  // Names and roles a screen reader reads: the form, the displays, the keys.
+  void DescribeForScreenReader();
   void BtnCancelClick(TObject* Sender);
   void LCEClick(TObject* Sender);
   void LCClick(TObject* Sender);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -180,6 +181,33 @@ void TDateBtn::Click() {
   Form.reset();
 
   if (SelfAlive.Alive()) RefreshGlyph();
+}
+
+void TDateBtn::GetAccessibleInfo(TAccessibleInfo& Info) {
+  TSpeedButton::GetAccessibleInfo(Info);
+  Info.Name = "Calculator";
+}
+
+bool TDateBtn::DoAccessibleAction(int32_t Action, int32_t Item) {
+  if (Action != 0 || Item >= 0 || !Enabled()) return false;
+  ClickToggle = false;
+  Click();
+  return true;
+}
+
+void TZelCalcEdit::GetAccessibleInfo(TAccessibleInfo& Info) {
+  TCustomMemo::GetAccessibleInfo(Info);
+  Info.Role = TAccessibleRole::Entry;
+  Info.HasValue = true;
+  Info.Value = double(FValue);
+  Info.MinValue = -std::numeric_limits<double>::max();
+  Info.MaxValue = std::numeric_limits<double>::max();
+}
+
+bool TZelCalcEdit::SetAccessibleValue(double V) {
+  if (ReadOnly()) return false;
+  SetValue(V);
+  return true;
 }
 
 void TDateBtn::RefreshGlyph() {

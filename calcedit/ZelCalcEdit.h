@@ -66,6 +66,11 @@ class TDateBtn : public TSpeedButton {
   void Click() override;
   // Paints now, taking the glyph again from the edit.
   void RefreshGlyph();
+  // Opens the calculator once, as the hot key does.
+  bool DoAccessibleAction(int32_t Action, int32_t Item) override;
+
+ protected:
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
  private:
   TZelCalcEdit* Edit() const;
@@ -160,6 +165,12 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   void Change() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
+  // The Value writer, unless the edit is read-only.
+  bool SetAccessibleValue(double V) override;
+
+ protected:
+  // An entry with the number behind its text.
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
  protected:
   // A paste holds one number: the text up to the first line break, so that the lines of a

@@ -477,6 +477,13 @@ void TZelBtnLabel::SetBtnCaption(const std::string& V) {
   if (V == FBtnCaption) return;
   FBtnCaption = V;
   PaintButton();
+  if (GAccessibility) GAccessibility->NameChanged(this);
+}
+
+void TZelBtnLabel::GetAccessibleInfo(TAccessibleInfo& Info) {
+  Info.Role = TAccessibleRole::PushButton;
+  Info.Name = FBtnCaption;
+  Info.Actions = {"click"};
 }
 
 void TZelBtnLabel::SetBtnCaptionColor(TColor V) {

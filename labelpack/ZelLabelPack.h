@@ -180,6 +180,8 @@ class TZelBtnLabel : public TZelCustomLabel {
  protected:
   // WM_WINDOWPOSCHANGED: lays out the button and the caption.
   void WMWindowPosChanged(TMessage& Message) override;
+  // A push button named by its button's caption, clicked as a mouse click does.
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
  private:
   // Whether the button paints every pixel of ButtonRect (a rectangle with a gradient inside its

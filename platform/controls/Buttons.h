@@ -32,6 +32,7 @@ class TSpeedButton : public TGraphicControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
   TButtonState FState = bsUp;
   bool FDragging = false;
   bool FMouseInControl = false;

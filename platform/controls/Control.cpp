@@ -10,6 +10,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
+  if (GAccessibility) GAccessibility->ControlDestroyed(this);
   if (GetCaptureControl() == this) ReleaseCapture();
   if (GetMouseControl() == this) SetMouseControl(nullptr);
   KillTimers(this);
@@ -191,6 +192,7 @@ void TControl::SetVisible(bool V) {
   TObjectGuard G(this);
   Perform(CM_VISIBLECHANGED, V, 0);
   if (!G.Alive()) return;
+  if (GAccessibility) GAccessibility->StateChanged(this);
   if (FParent && FAlign != alNone) FParent->AlignControls();
 }
 
@@ -198,6 +200,7 @@ void TControl::SetEnabled(bool V) {
   if (V == FEnabled) return;
   FEnabled = V;
   Perform(CM_ENABLEDCHANGED, 0, 0);
+  if (GAccessibility) GAccessibility->StateChanged(this);
 }
 
 void TControl::SetColor(TColor V) {
@@ -229,6 +232,11 @@ void TControl::SetParentFont(bool V) {
 
 void TControl::SetText(const std::string& V) {
   if (V == FText) return;
+  if (GAccessibility) {
+    const std::string Old = FText;
+    FText = V;
+    GAccessibility->TextChanged(this, 0, Old, FText);
+  }
   FText = V;
   ++FTextVersion;
   Perform(CM_TEXTCHANGED, 0, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/controls/Accessible.h"
 #include "platform/controls/Classes.h"
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/Graphics.h"
@@ -183,7 +184,20 @@ class TControl : public TComponent {
 
   void SetName(const std::string& V) override;
 
+  // ---- What the control is to a screen reader (platform/controls/Accessible.h).
+  // The class's description with the program's settings over it.
+  void DescribeAccessible(TAccessibleInfo& Info);
+  // The program's settings (a name, a role, a live region), made on first use.
+  TAccessibleOverrides& Accessible();
+  // Does action Action (an index into Info.Actions) of the control, or of its item Item (>= 0).
+  // The bridge calls it from the loop, never inside a request. False when there is no such action.
+  virtual bool DoAccessibleAction(int32_t Action, int32_t Item);
+  // Sets the number behind the control (Info.HasValue); false when it has none.
+  virtual bool SetAccessibleValue(double V) { (void)V; return false; }
+
  protected:
+  // What the class is: role, name, states and actions. The default is a control not exposed.
+  virtual void GetAccessibleInfo(TAccessibleInfo& Info);
   // Colour, font, Ctl3D and hint inheritance from the parent.
   virtual void ParentChanged();
   void FontChanged();
@@ -226,6 +240,7 @@ class TControl : public TComponent {
  private:
   bool FPainting = false;
   TRect FPaintClip;  // extra clip of the paint in progress, in top-level coordinates
+  std::unique_ptr<TAccessibleOverrides> FAccessible;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -203,6 +203,14 @@ void TCustomEdit::HandleKeyDown(uint16_t Key, TShiftState Shift) {
       MoveCaret(Pos, Sh);
       return;
     }
+    case VK_APPS:
+    case VK_F10:
+      // The context menu from the keyboard (the Menu key, Shift+F10), under the caret.
+      if (Key == VK_APPS || (Sh && !Ct)) {
+        const TRect C = CaretRect();
+        ShowContextMenu({C.Left, C.Bottom});
+      }
+      return;
     case VK_DELETE:
       if (Sh) {
         CutToClipboard();

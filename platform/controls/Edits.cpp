@@ -56,6 +56,7 @@ void TCustomEdit::SetReadOnly(bool V) {
   if (V == FReadOnly) return;
   FReadOnly = V;
   if (HandleAllocated()) FWindowStyle = V ? (FWindowStyle | ES_READONLY) : (FWindowStyle & ~ES_READONLY);
+  if (GAccessibility) GAccessibility->StateChanged(this);
 }
 
 void TCustomEdit::SetMaxLength(int32_t V) { FMaxLength = std::max(0, V); }
@@ -268,10 +269,12 @@ void TCustomEdit::ReplaceText(int32_t From, int32_t To, const std::string& S) {
   const bool Breaks = FMultiLine && (HasLineBreak(FText.data() + From, size_t(To - From)) ||
                                      HasLineBreak(S.data(), S.size()));
   const int32_t RemovedWidth = FLayoutValid && !Breaks ? RunWidth(From, To) : 0;
+  const std::string Removed = GAccessibility ? FText.substr(size_t(From), size_t(To - From)) : std::string();
   FText.replace(size_t(From), size_t(To - From), S);
   ++FTextVersion;
   if (To - From > int32_t(S.size())) GiveBackSpare(FText);
   LayoutChanged(From, To, int32_t(S.size()), RemovedWidth, Breaks);
+  if (GAccessibility) GAccessibility->TextChanged(this, From, Removed, S);
 }
 
 void TCustomEdit::Undo() {
@@ -345,6 +348,7 @@ void TCustomEdit::CaretMoved() {
   // The caret shows at once after every move and edit; the blink starts over.
   FCaretOn = true;
   if (Focused()) StartCaretBlink();
+  if (GAccessibility) GAccessibility->CaretMoved(this, FCaret);
   ScrollCaretIntoView();
   Invalidate();
 }

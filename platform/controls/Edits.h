@@ -145,11 +145,14 @@ class TCustomEdit : public TWinControl {
   void DoEnter() override;
   void Paint() override;
 
+  bool DoAccessibleAction(int32_t Action, int32_t Item) override;
+
   static constexpr uint32_t kCaretTimerId = 0xCA7E;
   static constexpr uint32_t kCaretBlinkMs = 530;  // the blink time without desktop settings
 
  protected:
   void CreateWnd() override;
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
   bool IsMultiLine() const { return FMultiLine; }
   bool WantReturns() const { return FWantReturns; }
   bool WantTabs() const { return FWantTabs; }

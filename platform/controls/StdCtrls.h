@@ -27,6 +27,7 @@ class TCustomLabel : public TGraphicControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
   // Draws the caption into Rect with Flags (DT_CALCRECT measures), embossed when disabled.
   virtual void DoDrawText(TRect& Rect, uint32_t Flags);
   // Resizes to the caption when AutoSize is on.
@@ -67,6 +68,9 @@ class TButton : public TWinControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+ protected:
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
  private:
   int32_t FModalResult = 0;

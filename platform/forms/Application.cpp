@@ -142,6 +142,7 @@ void TApplication::Idle() {
       delete C;
     }
   PaintForms();
+  if (OnIdle) Protect([&] { if (OnIdle) OnIdle(this); });
 }
 
 void TApplication::PaintForms() {

@@ -191,6 +191,7 @@ void TCustomForm::SetVisible(bool V) {
     if (!G.Alive() || !FVisible) return;
     InvalidateArea(Rect(0, 0, ClientWidth(), ClientHeight()));
     if (FWindow) Backend().ShowWindow(FWindow, true);
+    if (GAccessibility) GAccessibility->WindowShown(this, true);
     if (Application) Application->SetActiveForm(this);
     if (G.Alive()) PaintNow();
   } else {
@@ -199,6 +200,7 @@ void TCustomForm::SetVisible(bool V) {
     FVisible = false;
     FFormState.Exclude(fsVisible);
     if (FWindow) Backend().ShowWindow(FWindow, false);
+    if (GAccessibility) GAccessibility->WindowShown(this, false);
     if (FActive && Application) {
       // Give the activation to the topmost other visible form.
       TCustomForm* Next = nullptr;
@@ -233,4 +235,10 @@ void TCustomForm::Close() {
 
 void TCustomForm::DoCreate() {
   if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::GetAccessibleInfo(TAccessibleInfo& Info) {
+  Info.Role = TAccessibleRole::Frame;
+  Info.Name = Caption();
+  Info.Modal = FFormState.Contains(fsModal);
 }

@@ -10,6 +10,7 @@ void TCustomForm::Activate() {
   FActive = true;
   TObjectGuard G(this);
   if (FWindow) Backend().SetInputFocus(FWindow);
+  if (GAccessibility) GAccessibility->WindowActivated(this, true);
   TWinControl* Target = FActiveControl;
   if (!Target || !Target->CanFocus()) Target = FindNextControl(nullptr, true, true, false);
   if (Target) {
@@ -20,10 +21,12 @@ void TCustomForm::Activate() {
       FEnteredControl = Target;
       TObjectGuard GO(Old);
       Target->Perform(WM_SETFOCUS, 0, 0);
+      if (GAccessibility && GT.Alive()) GAccessibility->FocusChanged(Target);
       if (Old && GO.Alive()) Old->Perform(CM_EXIT, 0, 0);
       if (GT.Alive()) Target->Perform(CM_ENTER, 0, 0);
     } else {
       Target->Perform(WM_SETFOCUS, 0, 0);
+      if (GAccessibility && GT.Alive()) GAccessibility->FocusChanged(Target);
     }
   }
   if (G.Alive()) {
@@ -36,6 +39,7 @@ void TCustomForm::Deactivate() {
   FActive = false;
   TObjectGuard G(this);
   if (FActiveControl) FActiveControl->Perform(WM_KILLFOCUS, 0, 0);
+  if (GAccessibility && G.Alive()) GAccessibility->WindowActivated(this, false);
   if (G.Alive() && OnDeactivate) OnDeactivate(this);
 }
 
@@ -58,6 +62,7 @@ void TCustomForm::SendFocusChange(TWinControl* Old, TWinControl* New) {
   TObjectGuard GO(Old), GN(New);
   if (Old) Old->Perform(WM_KILLFOCUS, 0, 0);
   if (New && GN.Alive()) New->Perform(WM_SETFOCUS, 0, 0);
+  if (GAccessibility && New && GN.Alive()) GAccessibility->FocusChanged(New);
   if (Old && GO.Alive()) Old->Perform(CM_EXIT, 0, 0);
   if (New && GN.Alive()) New->Perform(CM_ENTER, 0, 0);
 }

@@ -130,6 +130,7 @@ class TCustomForm : public TWinControl {
   void CreateWnd() override;
   void DestroyWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void GetAccessibleInfo(TAccessibleInfo& Info) override;
   // Gives the focus to ActiveControl (or the first tab stop) when the form becomes active.
   void Activate();
   void Deactivate();
@@ -213,6 +214,8 @@ class TApplication : public TComponent, public IBackendClient {
   // Runs Fn inside the loop's protection: exceptions go to HandleException.
   void Protect(const std::function<void()>& Fn);
 
+  // Runs each time the loop has handled what was queued and painted, before it waits.
+  TNotifyEvent OnIdle;
   // Called with the exception's message before it is shown; tests may record it.
   std::function<void(TObject* Sender, const std::string& Message)> OnException;
 

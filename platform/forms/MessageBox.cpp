@@ -52,6 +52,8 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   Box->SetName("MessageBox");
   Box->SetBorderStyle(TFormBorderStyle::bsDialog);
   Box->SetCaption(Caption);
+  Box->Accessible().Role = TAccessibleRole::Alert;
+  Box->Accessible().Description = Text;
   auto* L = new TMessageText(Box.get());
   L->SetName("Message");
   L->SetParent(Box.get());

@@ -75,6 +75,21 @@ class TPopupMenuForm : public TForm {
     if (I == FHot) return;
     FHot = I;
     Invalidate();
+    if (GAccessibility) GAccessibility->StateChanged(this);
+  }
+  bool DoAccessibleAction(int32_t Action, int32_t Item) override {
+    if (Action != 0 || Item < 0 || size_t(Item) >= FItems.size() || !FItems[size_t(Item)].Enabled) return false;
+    Chosen = Item;
+    SetModalResult(mrOk);
+    return true;
+  }
+
+ protected:
+  void GetAccessibleInfo(TAccessibleInfo& Info) override {
+    Info.Role = TAccessibleRole::PopupMenu;
+    Info.Actions = {"click"};  // of each item
+    for (size_t I = 0; I < FItems.size(); ++I)
+      Info.Items.push_back({WithoutAccelerators(FItems[I].Caption), FItems[I].Enabled, int32_t(I) == FHot});
   }
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override {
     SetHot(ItemAt(Y));

@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
 #include "platform/program/ProgramOptions.h"
 
@@ -31,9 +32,12 @@ int RunMainForm(const char* Name, TMainForm*& Form) {
   try {
     Application->Initialize();  // reads the locale's separators
     Application->CreateForm(Form);
+    StartAccessibilityWhenAsked(Name);
     Application->Run();
+    StopAccessibility();
     Status = CloseWindowSystem();
   } catch (const std::exception& Ex) {
+    StopAccessibility();  // before the window system closes, as at a normal end
     Status = ReportStartFailure(Name, Ex);
   }
   Form = nullptr;

@@ -2,6 +2,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/forms/FormList.h"
 #include "platform/sysutils/SysUtils.h"
 #include "tests/platform/controls/EditFixture.h"
 
@@ -361,6 +362,62 @@ TEST_F(EditsTest, ContextMenuPastesPastTheKeyFilterAndEscapeCloses) {
   H->Key(VK_RETURN);
   H->RunUntilIdle();
   EXPECT_EQ(H->ClipboardText(), "ab!?");
+}
+
+// The context menu from the keyboard: the Menu key and Shift+F10 open it under the caret, as a
+// right click does at the pointer; F10 with other modifiers does not.
+TEST_F(EditsTest, MenuKeyAndShiftF10OpenTheContextMenuAtTheCaret) {
+  TEdit* E = Add<TEdit>(10, 10, 120, 21);
+  ShowAndFocus(E);
+  E->SetText("12345");
+  E->SetSelStart(3);
+  const TRect Caret = E->CaretRect();
+  const TPoint Expected = E->ClientToScreen({Caret.Left, Caret.Bottom});
+  struct TCase {
+    uint16_t Key;
+    TShiftState Shift;
+    bool Opens;
+  } const kCases[] = {
+      {VK_APPS, {}, true},           {VK_APPS, {ssShift}, true}, {VK_F10, {ssShift}, true},
+      {VK_F10, {}, false},           {VK_F10, {ssCtrl}, false},  {VK_F10, {ssShift, ssCtrl}, false},
+  };
+  for (const TCase& C : kCases) {
+    std::vector<TPoint> Opened;
+    SetPopupMenuHandler([&](const std::vector<TPopupItem>& Items, TPoint At) {
+      EXPECT_EQ(Items.size(), 6u);
+      Opened.push_back(At);
+      return -1;
+    });
+    H->Key(C.Key, C.Shift);
+    H->RunUntilIdle();
+    EXPECT_EQ(Opened.size(), C.Opens ? 1u : 0u) << "key " << C.Key << " shift " << C.Shift.Bits;
+    if (!Opened.empty()) {
+      EXPECT_EQ(Opened[0], Expected);
+    }
+    EXPECT_EQ(E->Text(), "12345");
+  }
+  SetPopupMenuHandler(RunPopupMenu);
+}
+
+// An item's underlined letter chooses it; the letter of a disabled item, or one no item has,
+// leaves the menu open.
+TEST_F(EditsTest, ContextMenuItemsAreChosenByTheirLetters) {
+  TMemo* M = Add(10, 10, 200, 80);
+  ShowAndFocus(M);
+  M->SetText("ab");
+  M->SetSelStart(1);
+  H->Click(M, mbRight, {20, 10});
+  H->Key('U', {}, 'u');  // Undo: nothing to undo, disabled
+  H->Key('Q', {}, 'q');  // no item
+  H->Key('A', {}, 'a');  // Select &All; typed into the memo instead if the menu had closed
+  H->RunUntilIdle();
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_EQ(M->Text(), "ab");
+  EXPECT_EQ(M->SelLength(), 2);
+  H->Click(M, mbRight, {20, 10});
+  H->Key('C', {}, 'c');  // &Copy
+  H->RunUntilIdle();
+  EXPECT_EQ(H->ClipboardText(), "ab");
 }
 
 // A clipboard that could not be read never replaces the selection with nothing: the text and
