@@ -510,6 +510,12 @@ bool TZelCalcEdit::ClipboardKey(uint16_t Key) {
   }
 }
 
+std::string TZelCalcEdit::PastedText(const std::string& Clip) const {
+  std::string S = TCustomMemo::PastedText(Clip);
+  S.resize(std::min(S.size(), S.find_first_of("\r\n")));
+  return S;
+}
+
 void TZelCalcEdit::KeyPress(char& Key) {
   // Only what can build a number with one leading minus gets in.
   switch (Key) {

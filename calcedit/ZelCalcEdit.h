@@ -172,6 +172,11 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   // An entry with the number behind its text.
   void GetAccessibleInfo(TAccessibleInfo& Info) override;
 
+ protected:
+  // A paste holds one number: the text up to the first line break, so that the lines of a
+  // multi-line text never run together into one number.
+  std::string PastedText(const std::string& Clip) const override;
+
  private:
   friend class TDateBtn;
   // The edit as the user left it: text, selection, undo step, value and colour.

@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -43,16 +44,21 @@ std::unique_ptr<IBackend>& BackendSlot() {
 }
 
 IBackendClient* GClient = nullptr;
+std::atomic<IBackend*> GSignalTarget{nullptr};
 
 }  // namespace
 
 IBackend& Backend() { return *BackendSlot(); }
 
 std::unique_ptr<IBackend> SetBackend(std::unique_ptr<IBackend> B) {
+  GSignalTarget = nullptr;
   std::unique_ptr<IBackend> Old = std::move(BackendSlot());
   BackendSlot() = B ? std::move(B) : std::make_unique<TNullBackend>();
+  GSignalTarget = BackendSlot().get();
   return Old;
 }
+
+IBackend* SignalWakeTarget() noexcept { return GSignalTarget; }
 
 void SetBackendClient(IBackendClient* C) { GClient = C; }
 IBackendClient* BackendClient() { return GClient; }

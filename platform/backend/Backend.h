@@ -209,6 +209,23 @@ class IBackend {
   // while it blinks, in ms (0: the caret does not blink).
   virtual uint32_t DoubleClickTime() { return 500; }
   virtual uint32_t CaretBlinkTime() { return 530; }
+
+  // Selections beyond the clipboard's text.
+  // Whether the clipboard offers text, as its owner lists what it holds, without transferring
+  // the text itself (a context menu asks this to enable Paste). True also when the owner could
+  // not say in time: a paste then finds out.
+  virtual bool ClipboardHasText() {
+    const std::optional<std::string> T = ClipboardText();
+    return !T || !T->empty();
+  }
+  // The primary selection: text the user selected last, in any program, which a middle click
+  // pastes (X11). Its text as ClipboardText's; "" where the window system has none.
+  virtual std::optional<std::string> PrimaryText() { return std::string(); }
+  virtual void SetPrimaryText(const std::string&) {}
+  // Before the first window shows: the largest scale at which the main form, Width x Height
+  // logical pixels, fits the screen. A backend whose scale came from the desktop lowers it to
+  // that; one the user chose (ZC_SCALE) stays. Hidden windows are placed again as they show.
+  virtual void FitDeviceScale(int32_t, int32_t) {}
 };
 
 // Thrown by a backend that ends every running loop at once (a scripted backend whose input ran
@@ -223,6 +240,8 @@ class EBackendStop : public std::runtime_error {
 IBackend& Backend();
 // Installs B (taking ownership) and returns the previous one; nullptr puts the null one back.
 std::unique_ptr<IBackend> SetBackend(std::unique_ptr<IBackend> B);
+// The installed backend as a signal handler may reach it (Signals.h): never half made or freed.
+IBackend* SignalWakeTarget() noexcept;
 
 // The program above the backend, as a scripted backend needs it: run the loop over what is
 // queued, and drop every form before a new script starts. The application registers itself.

@@ -1,5 +1,6 @@
 #include "platform/backend/DeviceScale.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -68,4 +69,16 @@ int32_t ChooseDeviceScale(int32_t Desktop) {
     Told = true;
   }
   return Desktop < 1 ? 1 : Desktop;
+}
+
+bool ScaleOverridden() {
+  std::string Error;
+  return ParseScaleOverride(std::getenv(kScaleVariable), Error).has_value();
+}
+
+int32_t FittingScale(int32_t Scale, int32_t Width, int32_t Height, int32_t ScreenWidth, int32_t ScreenHeight) {
+  int32_t S = Scale;
+  if (Width > 0) S = std::min(S, ScreenWidth / Width);
+  if (Height > 0) S = std::min(S, ScreenHeight / Height);
+  return std::max(1, S);
 }

@@ -24,3 +24,9 @@ std::optional<int32_t> ParseScaleOverride(const char* Value, std::string& Error)
 // The scale a backend uses: the override from the environment when it is valid, else Desktop.
 // An invalid override is reported on stderr once and then ignored.
 int32_t ChooseDeviceScale(int32_t Desktop);
+
+// Whether the environment names a valid scale (which no cap lowers).
+bool ScaleOverridden();
+// The largest scale up to Scale at which a window of Width x Height logical pixels fits a screen
+// of ScreenWidth x ScreenHeight device pixels; at least 1.
+int32_t FittingScale(int32_t Scale, int32_t Width, int32_t Height, int32_t ScreenWidth, int32_t ScreenHeight);

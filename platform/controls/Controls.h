@@ -432,6 +432,11 @@ int32_t ShowPopupMenu(const std::vector<TPopupItem>& Items, TPoint ScreenPos);
 // Clipboard text, through the backend: "" when it holds none, nullopt when it could not be read.
 std::optional<std::string> ClipboardText();
 void SetClipboardText(const std::string& S);
+// Whether the clipboard offers text, without reading it (true when that cannot be told).
+bool ClipboardHasText();
+// The primary selection (the text selected last, which a middle click pastes), as the clipboard's.
+std::optional<std::string> PrimaryText();
+void SetPrimaryText(const std::string& S);
 
 // Draws a dotted focus rectangle (every other pixel) just inside R, in the canvas coordinates.
 void DrawFocusRect(TCanvas& Canvas, const TRect& R);

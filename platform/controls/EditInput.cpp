@@ -14,6 +14,7 @@ void TCustomEdit::WndProc(TMessage& M) {
     case WM_LBUTTONDBLCLK:
       SelectWordAt(PositionAt(P));
       FDragging = false;
+      OfferPrimary();
       break;
     case WM_MOUSEMOVE:
       if (FDragging && Shift.Contains(ssLeft)) MoveCaret(PositionAt(P), true);
@@ -23,8 +24,17 @@ void TCustomEdit::WndProc(TMessage& M) {
       if (FDragging) {
         FDragging = false;
         SetMouseCapture(false);
+        if (M.Msg == WM_LBUTTONUP) OfferPrimary();
       }
       break;
+    case WM_MBUTTONDOWN: {
+      // The primary selection goes in at the pointer, into the focused edit.
+      TObjectGuard G(this);
+      if (!Focused() && CanFocus()) SetFocus();
+      if (G.Alive() && Focused()) PastePrimaryAt(P);
+      if (!G.Alive()) return;
+      break;
+    }
     case WM_RBUTTONDOWN:
       if (!Focused() && CanFocus()) {
         TObjectGuard G(this);
@@ -53,7 +63,10 @@ void TCustomEdit::DefaultHandler(TMessage& M) {
   switch (M.Msg) {
     case WM_KEYDOWN: {
       const TShiftState Shift = TShiftState::FromBits(uint32_t(M.LParam));
-      HandleKeyDown(uint16_t(M.WParam), Shift);
+      const uint16_t Key = uint16_t(M.WParam);
+      HandleKeyDown(Key, Shift);
+      // A selection made with Shift and a movement key is offered as the primary selection.
+      if (Shift.Contains(ssShift) && Key >= VK_PRIOR && Key <= VK_DOWN) OfferPrimary();
       return;
     }
     case WM_CHAR:
@@ -218,7 +231,7 @@ void TCustomEdit::HandleKeyDown(uint16_t Key, TShiftState Shift) {
 void TCustomEdit::HandleChar(char Ch) {
   const uint8_t U = uint8_t(Ch);
   switch (U) {
-    case 1: SelectAll(); return;           // Ctrl+A
+    case 1: SelectAll(); OfferPrimary(); return;  // Ctrl+A
     case 3: CopyToClipboard(); return;     // Ctrl+C
     case 22: PasteFromClipboard(); return; // Ctrl+V
     case 24: CutToClipboard(); return;     // Ctrl+X
@@ -246,13 +259,13 @@ void TCustomEdit::HandleChar(char Ch) {
 void TCustomEdit::ShowContextMenu(TPoint ClientPos) {
   const int32_t Len = int32_t(FText.size());
   const bool Sel = SelLength() > 0;
-  // Paste is offered for text, and for text that could not be read (choosing it then beeps).
-  const std::optional<std::string> Clip = ClipboardText();
+  // Paste is offered for text, and where the owner could not say (choosing it then beeps); the
+  // text itself is read only when Paste is chosen.
   const std::vector<TPopupItem> Items = {
       {"&Undo", FCanUndo && !FReadOnly},
       {"Cu&t", Sel && !FReadOnly},
       {"&Copy", Sel},
-      {"&Paste", !FReadOnly && (!Clip || !Clip->empty())},
+      {"&Paste", !FReadOnly && ClipboardHasText()},
       {"&Delete", Sel && !FReadOnly},
       {"Select &All", Len > 0 && SelLength() < Len},
   };
@@ -265,7 +278,7 @@ void TCustomEdit::ShowContextMenu(TPoint ClientPos) {
     case 2: CopyToClipboard(); break;
     case 3: PasteFromClipboard(); break;  // straight into the text, past any key filter
     case 4: if (!FReadOnly) ClearSelection(); break;
-    case 5: SelectAll(); break;
+    case 5: SelectAll(); OfferPrimary(); break;
     default: break;
   }
 }

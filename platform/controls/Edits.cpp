@@ -204,21 +204,41 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
-  std::optional<std::string> Clip = ClipboardText();
+  PasteText(ClipboardText());
+}
+
+void TCustomEdit::PastePrimaryAt(TPoint P) {
+  if (FReadOnly) return;
+  // Read before the caret moves: the selection may be this edit's own.
+  std::optional<std::string> Text = PrimaryText();
+  if (Text && !Text->empty()) MoveCaret(PositionAt(P), false);
+  PasteText(std::move(Text));
+}
+
+void TCustomEdit::PasteText(std::optional<std::string> Clip) {
   // A transfer that failed must not replace the selection with nothing: the text stays and the
   // bell says so. An empty clipboard has nothing to paste.
   if (!Clip) {
     Backend().Beep(MB_OK);
     return;
   }
-  if (Clip->empty()) return;
-  std::string S = std::move(*Clip);
+  const std::string S = PastedText(*Clip);
+  if (S.empty()) return;
+  ReplaceRange(SelStart(), SelStart() + SelLength(), S, true, false);
+}
+
+std::string TCustomEdit::PastedText(const std::string& Clip) const {
+  std::string S = Clip.substr(0, Clip.find('\0'));
   if (!FMultiLine) {
     // A one-line edit takes the first line only.
     const size_t B = S.find_first_of("\r\n");
     if (B != std::string::npos) S.resize(B);
   }
-  ReplaceRange(SelStart(), SelStart() + SelLength(), S, true, false);
+  return S;
+}
+
+void TCustomEdit::OfferPrimary() {
+  if (SelLength() > 0) SetPrimaryText(SelText());
 }
 
 void TCustomEdit::ClearUndo() {

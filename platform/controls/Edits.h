@@ -82,6 +82,8 @@ class TCustomEdit : public TWinControl {
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
+  // Pastes the primary selection at client point P (a middle click), by the rules of a paste.
+  void PastePrimaryAt(TPoint P);
   // Takes back the last edit (typing in a row counts as one); a second Undo redoes it.
   void Undo();
   bool CanUndo() const { return FCanUndo; }
@@ -160,11 +162,20 @@ class TCustomEdit : public TWinControl {
   // Published by the memo. Part of the window style (ES_AUTOHSCROLL): a change rebuilds the window.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool V);
+  // What a paste puts into the text, from the text a selection gave: up to a NUL (a C string's
+  // end, which no text of a window system carries), and in a one-line edit its first line only.
+  virtual std::string PastedText(const std::string& Clip) const;
+  // Offers the selection the user just made as the primary selection.
+  void OfferPrimary();
 
   bool FMultiLine = false;
   bool FWordWrap = false;
 
  private:
+  // Puts the text a selection gave (nullopt: it could not be read, which beeps) in place of
+  // the selection, as PastedText makes it.
+  void PasteText(std::optional<std::string> Clip);
+
   struct TRow {
     int32_t Begin, End;  // characters shown on the row (no line break)
     int32_t Width;       // pixels

@@ -1,15 +1,12 @@
 // The application: the message loop, idle painting, exceptions, the active and modal forms.
 #include "platform/forms/Forms.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "platform/backend/Signals.h"
 #include "platform/forms/FormList.h"
 
 TApplication* Application = nullptr;
@@ -40,45 +37,12 @@ struct TGlobalObjects {
 };
 TGlobalObjects GGlobalObjects;
 
-// Termination signals. The handler only records the signal and wakes the backend's wait; the loops
-// see the record when they come back and unwind.
-volatile std::sig_atomic_t GTerminationSignal = 0;
-
-extern "C" void OnTerminationSignal(int Sig) {
-  const int SavedErrno = errno;
-  GTerminationSignal = Sig;
-  Backend().WakeFromSignal(Sig);
-  errno = SavedErrno;
-}
-
-// Installs the handler for SIGINT and SIGTERM for its lifetime (Run), then puts back what was
-// there. A signal ignored at the start stays ignored.
-class TTerminationSignals {
- public:
-  TTerminationSignals() {
-    struct sigaction A {};
-    A.sa_handler = OnTerminationSignal;
-    sigemptyset(&A.sa_mask);
-    for (int Sig : kSignals) sigaddset(&A.sa_mask, Sig);  // one handler at a time
-    A.sa_flags = SA_RESTART;  // waits for events are still interrupted; file reads are not
-    for (int I = 0; I < 2; ++I) {
-      struct sigaction Old {};
-      if (sigaction(kSignals[I], nullptr, &Old) != 0) continue;
-      if (!(Old.sa_flags & SA_SIGINFO) && Old.sa_handler == SIG_IGN) continue;
-      if (sigaction(kSignals[I], &A, &FOld[I]) == 0) FInstalled[I] = true;
-    }
-  }
-  ~TTerminationSignals() {
-    for (int I = 0; I < 2; ++I)
-      if (FInstalled[I]) sigaction(kSignals[I], &FOld[I], nullptr);
-  }
-  TTerminationSignals(const TTerminationSignals&) = delete;
-  TTerminationSignals& operator=(const TTerminationSignals&) = delete;
-
- private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-  struct sigaction FOld[2] {};
-  bool FInstalled[2] = {false, false};
+// Holds the termination signals for the life of a run.
+struct TSignalHold {
+  TSignalHold() { HoldTerminationSignals(); }
+  ~TSignalHold() { ReleaseTerminationSignals(); }
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
 };
 
 }  // namespace
@@ -100,14 +64,18 @@ void TApplication::Initialize() { InitLocaleSeparators(); }
 
 void TApplication::Run() {
   if (!FMainForm) return;
-  TTerminationSignals Signals;
-  FMainForm->Show();
+  TSignalHold Signals;
+  // A signal during start-up ends the run before the main form shows.
+  CheckTerminationSignal();
+  // The desktop's scale at most as large as lets the main form fit the screen.
+  Backend().FitDeviceScale(FMainForm->Width(), FMainForm->Height());
+  if (!FTerminated) FMainForm->Show();
   while (!FTerminated && FMainForm) HandleMessage();
   CheckTerminationSignal();
 }
 
 void TApplication::CheckTerminationSignal() {
-  const int Sig = GTerminationSignal;
+  const int Sig = PendingTerminationSignal();
   if (!Sig || FTerminationSignal) return;
   FTerminationSignal = Sig;
   Terminate();
@@ -260,7 +228,7 @@ void TApplication::Reset() {
   FActiveForm = nullptr;
   FTerminated = false;
   FTerminationSignal = 0;
-  GTerminationSignal = 0;
+  ClearTerminationSignal();
   OnException = nullptr;
   FTitle = program_invocation_short_name ? program_invocation_short_name : "";
   ReleaseCapture();

@@ -89,7 +89,11 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       if (F) F->WindowMoved(ToLogical(E.X, DeviceScale()), ToLogical(E.Y, DeviceScale()));
       return;
     case TBackendEventType::Resized: {
-      const int32_t W = ToLogical(E.X, DeviceScale()), H = ToLogical(E.Y, DeviceScale());
+      // No larger than the screen can show: a size beyond it (another client's make-believe)
+      // would only cost a back buffer of its size.
+      const TRect Screen = Backend().ScreenBounds();
+      const int32_t W = ToLogical(std::clamp(E.X, 0, Screen.Width()), DeviceScale());
+      const int32_t H = ToLogical(std::clamp(E.Y, 0, Screen.Height()), DeviceScale());
       if (F && (W != F->ClientWidth() || H != F->ClientHeight())) {
         F->SetBounds(F->Left(), F->Top(), W + F->Width() - F->ClientWidth(), H + F->Height() - F->ClientHeight());
       }

@@ -187,7 +187,8 @@ class TApplication : public TComponent, public IBackendClient {
 
   // Shows the main form and runs the loop until it closes or Terminate is called. While it runs,
   // SIGINT and SIGTERM end it as Terminate does, every modal loop unwinding first (unless the
-  // signal was ignored when Run began, as a background job's SIGINT is).
+  // signal was ignored when they were first held, as a background job's SIGINT is); one that came
+  // before, since the program held them (Signals.h), ends it before the main form shows.
   void Run();
   // The termination signal that ended the run (SIGINT, SIGTERM); 0 when none did.
   int TerminationSignal() const { return FTerminationSignal; }

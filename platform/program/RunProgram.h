@@ -6,6 +6,8 @@
 //   }
 #pragma once
 
+#include <exception>
+
 #include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
 #include "platform/program/ProgramOptions.h"
@@ -17,16 +19,27 @@ int OpenWindowSystem(const char* Name);
 // termination signal that ended the run, else 0.
 int CloseWindowSystem();
 
-// Runs the program whose main form is Form (created here, freed before this returns).
+// An exception that left the start of the run (the main form or its window could not be made,
+// no memory for them): says so in one line as Name, closes the window system; the exit status, 1.
+int ReportStartFailure(const char* Name, const std::exception& Ex);
+
+// Runs the program whose main form is Form (created here, freed before this returns). Once the
+// loop runs, an exception becomes the framework's error box; one it cannot show ends the run here.
 template <class TMainForm>
 int RunMainForm(const char* Name, TMainForm*& Form) {
   if (const int Status = OpenWindowSystem(Name)) return Status;
-  Application->Initialize();  // reads the locale's separators
-  Application->CreateForm(Form);
-  StartAccessibilityWhenAsked(Name);
-  Application->Run();
-  StopAccessibility();
-  const int Status = CloseWindowSystem();
+  int Status;
+  try {
+    Application->Initialize();  // reads the locale's separators
+    Application->CreateForm(Form);
+    StartAccessibilityWhenAsked(Name);
+    Application->Run();
+    StopAccessibility();
+    Status = CloseWindowSystem();
+  } catch (const std::exception& Ex) {
+    StopAccessibility();  // before the window system closes, as at a normal end
+    Status = ReportStartFailure(Name, Ex);
+  }
   Form = nullptr;
   return Status;
 }

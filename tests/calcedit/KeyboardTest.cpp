@@ -150,7 +150,11 @@ TEST_F(KeyboardTest, PastingIsNotFilteredButReadBack) {
   std::string HighBytes;
   for (int C = 128; C < 256; ++C) HighBytes += char(C);
   const TCase Cases[] = {
-      {"(12,5x\r\n", nullptr, -12.5L, 0},
+      {"(12,5x\r\n", "(12,5x", -12.5L, 0},
+      // One number: a multi-line text up to its first line break, any text up to a NUL.
+      {"1234.5\r\n999\n", "1234.5", 1234.5L, 0},
+      {"7\n8", "7", 7, 0},
+      {std::string("12\0" "3.45", 7), "12", 12, 0},
       {HighBytes + "3" + HighBytes, nullptr, 3, 0},
       {"1.2.3", nullptr, 3, 1},                        // does not read: the last value stays
       {std::string(1 << 20, '9'), nullptr, 3, 1},      // beyond the extended range
@@ -162,7 +166,8 @@ TEST_F(KeyboardTest, PastingIsNotFilteredButReadBack) {
     E->SelectAll();
     H->Key(VK_INSERT, {ssShift});
     H->RunUntilIdle();
-    EXPECT_EQ(E->Text().size(), C.Clip.size());
+    if (C.Shown) EXPECT_EQ(E->Text(), C.Shown);
+    else EXPECT_EQ(E->Text().size(), C.Clip.size());
     EXPECT_EQ(E->Value(), C.Value);
     EXPECT_EQ(H->BeepCount(), Beeps + C.Beeps);
   }

@@ -52,12 +52,7 @@ depth8)
   # An 8-bit colour-mapped screen: the program draws on it correctly or refuses with one line.
   start_xvfb "$out" 8 || exit 1
   start_app "$program" "$out/demo"
-  main=
-  for _ in $(seq 200); do   # until a window shows or the program ends
-    main=$(windows_named ZelCalcDemo | head -n1)
-    [ -n "$main" ] || ! kill -0 "$app_pid" 2>/dev/null && break
-    sleep 0.05
-  done
+  main=$(window_or_end ZelCalcDemo)
   if [ -n "$main" ]; then
     app_sync "$main" || fail "the program did not answer a ping"
     stable_shot "$out/depth8.png" 272 149 376 319 || fail "the main window's picture kept changing"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Signals.h"
 #include "platform/backend/select/SelectBackend.h"
 #include "tests/realwindow/Threads.h"
 
@@ -64,6 +65,7 @@ const char* TypeName(TBackendEventType T) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  HoldTerminationSignals();  // SIGTERM ends the probe as a close of its window
   std::unique_ptr<IBackend> B;
   try {
     B = CreateBackend();
@@ -103,6 +105,7 @@ int main() {
 
   TBackendEvent E;
   for (;;) {
+    if (PendingTerminationSignal()) break;
     if (!B->WaitEvent(E, 500)) continue;  // the caret-blink timeout of the real program
     // Moves, and the focus arriving as the window is mapped (whose moment depends on the server).
     if (E.Type == TBackendEventType::MouseMove || E.Type == TBackendEventType::Activated) continue;

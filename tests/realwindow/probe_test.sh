@@ -38,7 +38,7 @@ app_sync "$main" || fail "the probe did not answer a ping"
 stable_shot "$out/probe2.png" 240 120 104 73 || fail "the probe's picture kept changing"
 screenshot "$out/popup.png" 80 40 400 300
 
-kill -TERM $pid   # SDL turns the signal into a quit request: a close of the first window
+kill -TERM $pid   # the probe ends at the signal as at a close of its window
 wait_exit $pid 5
 check_eq "exit status" 0 "$exit_status"
 
@@ -79,8 +79,7 @@ KeyDown main x=0 y=0 button=0 shift=1 key=82 char=0
 Char main x=0 y=0 button=0 shift=0 key=0 char=82
 Resized main x=240 y=120 button=0 shift=0 key=0 char=0
 KeyUp main x=0 y=0 button=0 shift=0 key=16 char=0
-KeyUp main x=0 y=0 button=0 shift=0 key=82 char=0
-Close main x=0 y=0 button=0 shift=0 key=0 char=0'
+KeyUp main x=0 y=0 button=0 shift=0 key=82 char=0'
 if [ "$expected" == "$(cat "$out/events.txt")" ]; then echo "ok: events"; else
   fail "events differ (expected, got):"; diff <(echo "$expected") "$out/events.txt" >&2; fi
 check_eq "threads at exit" "threads=1" "$(tail -n1 "$out/probe.out")"

@@ -2,8 +2,11 @@
 """clip_stall.py MODE: owns the CLIPBOARD on $DISPLAY and never delivers its text, so a
 requestor's transfer fails. MODE silent: a request gets no answer at all. MODE halfway: the
 answer announces a transfer in pieces (INCR), the first piece follows, the rest never does.
-Prints "owner" once it owns the clipboard, "asked TARGET" for every request and "lost" when
-another client takes the clipboard; runs until killed."""
+MODE trickle: pieces of one byte, each 1.5 s after the requestor asked for it, without end.
+MODE flood: pieces of 64 KiB, each as soon as it is asked for, without end. Every request,
+TARGETS too, is answered so. Prints "owner" once it owns the clipboard, "asked TARGET" for every
+request, "pieces N" every 100 pieces and "lost" when another client takes the clipboard; runs
+until killed."""
 import ctypes
 import sys
 import time
@@ -11,8 +14,8 @@ import time
 from xlib import c_int, c_long, x
 
 mode = sys.argv[1] if len(sys.argv) > 1 else ""
-if mode not in ("silent", "halfway"):
-    sys.exit("usage: clip_stall.py silent|halfway")
+if mode not in ("silent", "halfway", "trickle", "flood"):
+    sys.exit("usage: clip_stall.py silent|halfway|trickle|flood")
 
 d = x.XOpenDisplay(None)
 if not d:
@@ -28,8 +31,14 @@ print("owner", flush=True)
 SELECTION_CLEAR, SELECTION_REQUEST, SELECTION_NOTIFY, PROPERTY_NOTIFY, PROPERTY_DELETE = 29, 30, 31, 28, 1
 PROPERTY_CHANGE_MASK = 1 << 22
 waiting = {}  # (requestor, property) -> pieces still to write after the next delete
+due = []  # (time, requestor, property): trickled pieces to write
+sent = 0
 event = (c_long * 24)()
 while True:
+    for piece in [p for p in due if p[0] <= time.monotonic()]:
+        due.remove(piece)
+        x.XChangeProperty(d, piece[1], piece[2], atom("UTF8_STRING"), 8, 0, b"7", 1)
+        x.XFlush(d)
     if not x.XPending(d):
         time.sleep(0.01)
         continue
@@ -58,7 +67,16 @@ while True:
         key = (event[4], event[5])
         if ctypes.cast(ctypes.byref(event, 7 * 8), ctypes.POINTER(c_int))[0] != PROPERTY_DELETE:
             continue
-        if waiting.get(key):
+        if mode == "trickle" and key in waiting:
+            due.append((time.monotonic() + 1.5, key[0], key[1]))
+        elif mode == "flood" and key in waiting:
+            piece = b"7" * 65536
+            x.XChangeProperty(d, key[0], key[1], atom("UTF8_STRING"), 8, 0, piece, len(piece))
+            x.XFlush(d)
+            sent += 1
+            if sent % 100 == 0:
+                print("pieces", sent, flush=True)
+        elif waiting.get(key):
             waiting[key] -= 1
             piece = b"7" * 4096
             x.XChangeProperty(d, key[0], key[1], atom("UTF8_STRING"), 8, 0, piece, len(piece))

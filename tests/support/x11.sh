@@ -84,6 +84,17 @@ find_window() {
   echo "find_window: no window '$name' mapped after ${2:-30} s; the program is still running" >&2
   return 1
 }
+# The id of a mapped window titled $1 once one shows, or nothing once the program start_app
+# started has ended first (up to 10 s).
+window_or_end() {
+  local w
+  for _ in $(seq 200); do
+    w=$(windows_named "$1" | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+}
 # What the X server shows, for a failure report: every window with its name and geometry.
 window_report() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -40 >&2; }
 # Whether window $1 is mapped.
@@ -189,9 +200,9 @@ wait_bells() {
   for _ in $(seq 60); do [ "$(grep -c '^bell' "$1")" -ge "$2" ] && return 0; sleep 0.05; done
   return 1
 }
-# The window that owns the CLIPBOARD selection (0: none).
+# The window that owns the CLIPBOARD selection, or the selection $1 names (0: none).
 clipboard_owner() {
-  python3 -c 'import ctypes, ctypes.util
+  python3 -c 'import ctypes, ctypes.util, sys
 x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -200,7 +211,7 @@ x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 d = x.XOpenDisplay(None)
-print(x.XGetSelectionOwner(d, x.XInternAtom(d, b"CLIPBOARD", 0)) if d else 0)'
+print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0)) if d else 0)' "${1:-CLIPBOARD}"
 }
 # Waits up to $2 seconds (default 10) until the CLIPBOARD's owner is a window other than $1.
 wait_clipboard_owner_not() {

@@ -191,6 +191,8 @@ class THeadless : public IBackend {
   void SetClipboardText(const std::string& Text) override { FClipboard.emplace(Text); }
   // Until the next SetClipboardText, reading the clipboard fails (as a transfer that broke off).
   void SetClipboardUnreadable() { FClipboard.reset(); }
+  std::optional<std::string> PrimaryText() override { return FPrimary; }
+  void SetPrimaryText(const std::string& Text) override { FPrimary = Text; }
 
  private:
   struct TWindow {
@@ -226,4 +228,5 @@ class THeadless : public IBackend {
   std::vector<uint32_t> FBeeps;
   std::vector<TSleepRecord> FSleeps;
   std::optional<std::string> FClipboard = std::string();
+  std::string FPrimary;
 };

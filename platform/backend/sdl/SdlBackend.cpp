@@ -23,14 +23,42 @@
 namespace {
 
 // The handlers SDL_Init installed for SIGINT and SIGTERM (SIG_DFL when it installed none). They
-// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait.
+// turn the signal into SDL_QUIT, which is also what breaks SDL's event wait; the program's own
+// handler (which owns the signals) calls them.
 void (*GSdlSigInt)(int) = SIG_DFL;
 void (*GSdlSigTerm)(int) = SIG_DFL;
 
-void (*SignalHandlerNow(int Sig))(int) {
-  struct sigaction A;
-  if (sigaction(Sig, nullptr, &A) != 0 || (A.sa_flags & SA_SIGINFO)) return SIG_DFL;
-  return A.sa_handler;
+// Runs SDL_Init so that SDL installs its signal handlers where the program's hold the signals,
+// and puts the program's back: SDL installs its own only over the default action. The signals
+// are blocked meanwhile, so one that comes is handled by the program's handler afterwards.
+int InitSdlKeepingSignals(uint32_t Flags) {
+  constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  sigset_t Block, Old;
+  sigemptyset(&Block);
+  for (int Sig : kSignals) sigaddset(&Block, Sig);
+  sigprocmask(SIG_BLOCK, &Block, &Old);
+  struct sigaction Ours[2];
+  bool Reset[2] = {false, false};
+  for (int I = 0; I < 2; ++I) {
+    if (sigaction(kSignals[I], nullptr, &Ours[I]) != 0) continue;
+    const bool Ignored = !(Ours[I].sa_flags & SA_SIGINFO) && Ours[I].sa_handler == SIG_IGN;
+    if (Ignored || (!(Ours[I].sa_flags & SA_SIGINFO) && Ours[I].sa_handler == SIG_DFL)) continue;
+    struct sigaction Dfl {};
+    Dfl.sa_handler = SIG_DFL;
+    Reset[I] = sigaction(kSignals[I], &Dfl, nullptr) == 0;
+  }
+  const int R = SDL_Init(Flags);
+  void (*Sdl[2])(int) = {SIG_DFL, SIG_DFL};
+  for (int I = 0; I < 2; ++I) {
+    struct sigaction Now;
+    if (sigaction(kSignals[I], nullptr, &Now) == 0 && !(Now.sa_flags & SA_SIGINFO) && Now.sa_handler != SIG_IGN)
+      Sdl[I] = Now.sa_handler;
+    if (Reset[I]) sigaction(kSignals[I], &Ours[I], nullptr);
+  }
+  GSdlSigInt = Sdl[0];
+  GSdlSigTerm = Sdl[1];
+  sigprocmask(SIG_SETMASK, &Old, nullptr);
+  return R;
 }
 
 bool IsSet(const char* Name) {
@@ -59,9 +87,14 @@ std::string NoDisplayMessage() {
 // the user chose nothing else.
 void TrimStartup() {
   // Xlib's input method parses the locale's whole Compose table (about 10 ms) for Compose-key and
-  // dead-key sequences, which no key of this program needs. A table the user chose is kept.
+  // dead-key sequences, which no key of this program needs. A table the user chose is kept. Only
+  // where SDL talks to X (it tries X11 first when DISPLAY is set): xkbcommon, which reads the same
+  // variable on Wayland, says on stderr that it cannot read /dev/null. Xlib reads it as an empty
+  // table; the one key that then broke its lookup, a made-up keycode 0, is filtered (SdlX11.cpp).
   const char* Home = std::getenv("HOME");
-  if (!IsSet("XCOMPOSEFILE") && !(Home && Exists(std::string(Home) + "/.XCompose")))
+  const char* Driver = std::getenv("SDL_VIDEODRIVER");
+  const bool X11 = IsSet("DISPLAY") && (!Driver || !*Driver || std::string_view(Driver).substr(0, 3) == "x11");
+  if (X11 && !IsSet("XCOMPOSEFILE") && !(Home && Exists(std::string(Home) + "/.XCompose")))
     setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Without a session bus, libdbus forks dbus-launch to look for one (a few ms); a bus that is
   // there (the address given, or the user bus socket) is used as before.
@@ -110,7 +143,7 @@ TSdlBackend::TSdlBackend() {
   // freed would be lost, leaving SDL's button held and the next press ignored.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SdlX11InstallErrorHandlers();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
+  if (InitSdlKeepingSignals(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(NoDisplayMessage());
   // The back buffer is converted to the window's pixel format. A colour-mapped visual (or any
   // format SDL cannot name) has none to convert to, and its windows would stay black.
   SDL_DisplayMode Mode;
@@ -129,9 +162,9 @@ TSdlBackend::TSdlBackend() {
   // Raw X events, for the one SDL does not turn into an event of its own: our window destroyed
   // by another client.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // The program takes no drops: its windows do not say they would (XdndAware on X11).
+  for (uint32_t Drop : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(Drop, SDL_DISABLE);
   FWakeEvent = SDL_RegisterEvents(1);
-  GSdlSigInt = SignalHandlerNow(SIGINT);
-  GSdlSigTerm = SignalHandlerNow(SIGTERM);
   SDL_StartTextInput();
   int32_t Desktop = 1;
   const char* Driver = SDL_GetCurrentVideoDriver();
@@ -234,8 +267,12 @@ void TSdlBackend::DestroyWindow(TWindowId W) {
   auto It = FWindows.find(W);
   if (It == FWindows.end()) return;
   // Also for a window another client destroyed: SDL frees its side, and the X errors about the
-  // window are expected ones.
+  // window are expected ones. Keys already typed into it (a calculator closing after its Cancel,
+  // during the key's rebound) are taken first: SDL drops the events of a window it no longer
+  // knows, and the core gives every key to the active form whatever window it came to.
+  SDL_PumpEvents();
   SDL_DestroyWindow(It->second.Handle);
+  SdlX11Forget(It->second.XWindow);
   FWindows.erase(It);
   if (FFirstWindow == W) FFirstWindow = FWindows.empty() ? 0 : FWindows.begin()->first;
   // Events already queued for it are dropped by the core, which no longer knows the window.
@@ -355,6 +392,7 @@ void TSdlBackend::SetInputFocus(TWindowId W) {
     Win->Grabbed = true;
     return;
   }
+  FFocus = W;
   SDL_SetWindowInputFocus(Win->Handle);
 }
 
@@ -398,12 +436,9 @@ bool TSdlBackend::PopPending(TBackendEvent& E) { return FPending.Pop(E); }
 void TSdlBackend::Translate(const SDL_Event& Ev) {
   TBackendEvent E;
   switch (Ev.type) {
-    case SDL_QUIT:  // SIGINT/SIGTERM: ask the oldest window (the main form) to close
-      if (FFirstWindow) {
-        E.Type = TBackendEventType::Close;
-        E.Window = FFirstWindow;
-        Push(E);
-      }
+    case SDL_QUIT:  // SIGINT/SIGTERM, which the program has recorded: back to its loop
+      E.Type = TBackendEventType::Wake;
+      Push(E);
       return;
     case SDL_WINDOWEVENT: {
       TWindow* Win = Find(Ev.window.windowID);
@@ -433,6 +468,19 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           if (!Exposed || Exposed >= Win->WholePresentSerial) UpdateSurface(*Win, nullptr, 0, true);
           return;
         }
+        case SDL_WINDOWEVENT_HIDDEN:
+          // Another client unmapped a window the program shows (we hide ours only after saying
+          // so in Visible). Without a window manager nothing would map it again, and a modal
+          // form nobody can see or give keys to would wedge the program: it comes back. Under
+          // one, an unmap is the window manager's own (minimising) and stands.
+          // Mapped through Xlib, not SDL_ShowWindow, which waits for the map and would wait
+          // forever for a window that is being destroyed (its unmap comes first); the focus
+          // follows once the server has mapped it.
+          if (Win->Visible && !Win->Gone && !SdlX11WindowManagerRuns(Win->Handle)) SdlX11Map(Win->Handle);
+          return;
+        case SDL_WINDOWEVENT_SHOWN:
+          if (FFocus == E.Window && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
+          return;
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
         case SDL_WINDOWEVENT_FOCUS_GAINED: E.Type = TBackendEventType::Activated; break;
         case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
@@ -560,9 +608,9 @@ void TSdlBackend::Wake() {
 
 void TSdlBackend::WakeFromSignal(int Signal) noexcept {
   // SDL's wait can only be broken by its own signal handler (a flag it turns into SDL_QUIT when it
-  // pumps, which its wait does after the signal interrupted it). The program's handler has taken
-  // the signal over, so it is called from here; it puts itself back as the handler, so the
-  // program's is restored after it. sigaction is async-signal-safe.
+  // pumps, which its wait does after the signal interrupted it). The program's handler owns the
+  // signal, so SDL's is called from here; it puts itself back as the handler, so the program's is
+  // restored after it. sigaction is async-signal-safe.
   void (*Sdl)(int) = Signal == SIGINT ? GSdlSigInt : Signal == SIGTERM ? GSdlSigTerm : SIG_DFL;
   if (Sdl == SIG_DFL || Sdl == SIG_IGN) return;
   struct sigaction Ours;
@@ -580,6 +628,16 @@ void TSdlBackend::Beep(uint32_t) {
     if (!W.Gone && SdlX11Bell(W.Handle)) return;
   std::fputs("\a", stderr);
   std::fflush(stderr);
+}
+
+void TSdlBackend::FitDeviceScale(int32_t Width, int32_t Height) {
+  // On Wayland the scale is the output's, which windows are measured in: only a desktop scale
+  // of X11's own (Xft.dpi) is lowered.
+  if (ScaleOverridden() || FRatio != 1 ||
+      std::any_of(FWindows.begin(), FWindows.end(), [](const auto& W) { return W.second.Visible; }))
+    return;
+  const TRect S = ScreenBounds();
+  FScale = FittingScale(FScale, Width, Height, S.Width(), S.Height());
 }
 
 std::vector<TMonitorInfo> TSdlBackend::Monitors() {
@@ -618,26 +676,45 @@ TRect TSdlBackend::ScreenBounds() {
   return Rect(R.x * FRatio, R.y * FRatio, (R.x + R.w) * FRatio, (R.y + R.h) * FRatio);
 }
 
-std::optional<std::string> TSdlBackend::ClipboardText() {
-  char* Text = SDL_GetClipboardText();
+std::optional<std::string> TSdlBackend::SelectionText(bool Primary) {
+  char* Text = Primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
   if (!Text) return std::nullopt;
   const bool Got = Text[0] != 0;
   std::string Result = Utf8ToCp1252(Text);
   SDL_free(Text);
   if (Got) return Result;
-  // SDL gives "" for an empty clipboard and also for a transfer it could not finish (a timeout,
+  // SDL gives "" for an empty selection and also for a transfer it could not finish (a timeout,
   // or a large text sent in pieces, which it does not read). On X11 the selection's owner tells
   // them apart: none, or the window of our own last copy, means empty; another program's means
   // its text did not arrive.
   unsigned long Owner = 0;
-  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
-  if (SdlX11ClipboardOwner(Any, Owner) && Owner != 0 && Owner != FOwnClipboard) return std::nullopt;
+  if (SdlX11SelectionOwner(AnyWindow(), Primary, Owner) && Owner != 0 && Owner != (Primary ? FOwnPrimary : FOwnClipboard))
+    return std::nullopt;
   return Result;
+}
+
+std::optional<std::string> TSdlBackend::ClipboardText() { return SelectionText(false); }
+
+std::optional<std::string> TSdlBackend::PrimaryText() { return SelectionText(true); }
+
+bool TSdlBackend::ClipboardHasText() {
+  // SDL's own question reads the whole text; the owner alone answers without a transfer (on X11;
+  // elsewhere SDL's answer comes from the compositor's offer, which is as cheap).
+  unsigned long Owner = 0;
+  if (SdlX11SelectionOwner(AnyWindow(), false, Owner)) return Owner != 0;
+  return SDL_HasClipboardText();
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   SDL_SetClipboardText(Cp1252ToUtf8(Text).c_str());
   unsigned long Owner = 0;
-  SDL_Window* Any = FWindows.empty() ? nullptr : FWindows.begin()->second.Handle;
-  if (SdlX11ClipboardOwner(Any, Owner)) FOwnClipboard = Owner;
+  if (SdlX11SelectionOwner(AnyWindow(), false, Owner)) FOwnClipboard = Owner;
 }
+
+void TSdlBackend::SetPrimaryText(const std::string& Text) {
+  SDL_SetPrimarySelectionText(Cp1252ToUtf8(Text).c_str());
+  unsigned long Owner = 0;
+  if (SdlX11SelectionOwner(AnyWindow(), true, Owner)) FOwnPrimary = Owner;
+}
+
+SDL_Window* TSdlBackend::AnyWindow() const { return FWindows.empty() ? nullptr : FWindows.begin()->second.Handle; }

@@ -54,6 +54,10 @@ class TSdlBackend : public IModuleBackend {
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  bool ClipboardHasText() override;
+  std::optional<std::string> PrimaryText() override;
+  void SetPrimaryText(const std::string& Text) override;
+  void FitDeviceScale(int32_t Width, int32_t Height) override;
 
   const char* LastError() const override { return FLastError.c_str(); }
 
@@ -90,6 +94,8 @@ class TSdlBackend : public IModuleBackend {
   // Puts the window surface's rectangles on the screen, noting a present of the whole surface.
   void UpdateSurface(TWindow& W, const SDL_Rect* Rects, int Count, bool Whole);
   bool PopPending(TBackendEvent& E);
+  std::optional<std::string> SelectionText(bool Primary);
+  SDL_Window* AnyWindow() const;
 
   std::map<TWindowId, TWindow> FWindows;
   TEventQueue FPending;
@@ -98,8 +104,10 @@ class TSdlBackend : public IModuleBackend {
   int32_t FScale = 1;                   // device pixels per logical pixel
   int32_t FRatio = 1;                   // device pixels per SDL window unit (Wayland's scale)
   uint8_t FButtons = 0;                 // held mouse buttons, as kLeftBit/kRightBit/kMiddleBit
-  TWindowId FFirstWindow = 0;           // gets the quit request (Ctrl+C, SIGTERM)
+  TWindowId FFirstWindow = 0;           // the main window: its windows' group leader
+  TWindowId FFocus = 0;                 // the window last given the input focus
   unsigned long FOwnClipboard = 0;      // the X window that took the clipboard for our last copy
+  unsigned long FOwnPrimary = 0;        // and the primary selection for our last selection
   std::string FLastError;
   TDesktopTimes FTimes;                 // from the XSETTINGS
   std::string Settings();               // the XSETTINGS block, "" when none

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -24,6 +25,17 @@ bool X11Info(SDL_Window* W, SDL_SysWMinfo& Info) {
   return SDL_GetWindowWMInfo(W, &Info) == SDL_TRUE && Info.subsystem == SDL_SYSWM_X11;
 }
 
+// Makes the request Send(display, window) on Window's X connection and sends it off; false when
+// Window is no X11 window.
+template <class TSend>
+bool Request(SDL_Window* Window, TSend Send) {
+  SDL_SysWMinfo Info;
+  if (!X11Info(Window, Info)) return false;
+  Send(Info.info.x11.display, Info.info.x11.window);
+  XFlush(Info.info.x11.display);
+  return true;
+}
+
 // Every X window this program created. Only this connection allocates ids from its range, so an
 // id stays ours after the window is gone.
 std::vector<XID> OurWindows;
@@ -38,6 +50,65 @@ int OnXError(Display* D, XErrorEvent* E) {
   std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
                Text, E->request_code, E->minor_code, E->resourceid);
   return 0;
+}
+
+// Events other clients may send our windows that SDL would trust, filtered as Xlib turns them
+// from the wire into events (before SDL sees them; these hooks may make no request):
+// - a key of a keycode outside the keyboard's range (Xlib's input method fails on keycode 0);
+// - a ConfigureNotify another client sent tells the position only (ICCCM 4.1.5): its size is
+//   replaced by the window's real one, which the server's own reports give;
+// - the drag-and-drop messages: the program takes no drops, and SDL would name the atoms an
+//   XdndEnter offers without checking that they exist.
+using TWireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+extern "C" TWireToEvent XESetWireToEvent(Display*, int, TWireToEvent);  // Xlib's extension interface
+Display* GFiltered = nullptr;
+TWireToEvent GKeyPress = nullptr, GKeyRelease = nullptr, GConfigure = nullptr, GClient = nullptr;
+Atom GXdnd[4] = {};  // XdndEnter, XdndPosition, XdndDrop, XdndLeave
+struct TRealSize {
+  Window W;
+  int Width, Height;
+};
+std::vector<TRealSize> GRealSizes;  // of our windows
+
+Bool KeyInRange(Display* D, const XEvent* E) {
+  int Min = 0, Max = 0;
+  XDisplayKeycodes(D, &Min, &Max);  // from the connection's setup: no request
+  return E->xkey.keycode >= unsigned(Min) && E->xkey.keycode <= unsigned(Max);
+}
+Bool FilterKeyPress(Display* D, XEvent* E, xEvent* W) { return GKeyPress(D, E, W) && KeyInRange(D, E); }
+Bool FilterKeyRelease(Display* D, XEvent* E, xEvent* W) { return GKeyRelease(D, E, W) && KeyInRange(D, E); }
+
+Bool FilterConfigure(Display* D, XEvent* E, xEvent* W) {
+  if (!GConfigure(D, E, W)) return False;
+  XConfigureEvent& C = E->xconfigure;
+  if (C.event != C.window) return True;
+  for (TRealSize& S : GRealSizes)
+    if (S.W == C.window) {
+      if (C.send_event) {
+        C.width = S.Width;
+        C.height = S.Height;
+      } else {
+        S.Width = C.width;
+        S.Height = C.height;
+      }
+    }
+  return True;
+}
+
+Bool FilterClient(Display* D, XEvent* E, xEvent* W) {
+  if (!GClient(D, E, W)) return False;
+  return std::find(std::begin(GXdnd), std::end(GXdnd), E->xclient.message_type) == std::end(GXdnd);
+}
+
+void InstallEventFilters(Display* D) {
+  if (GFiltered == D) return;
+  GFiltered = D;
+  const char* Names[4] = {"XdndEnter", "XdndPosition", "XdndDrop", "XdndLeave"};
+  for (int I = 0; I < 4; ++I) GXdnd[I] = XInternAtom(D, Names[I], False);
+  GKeyPress = XESetWireToEvent(D, KeyPress, FilterKeyPress);
+  GKeyRelease = XESetWireToEvent(D, KeyRelease, FilterKeyRelease);
+  GConfigure = XESetWireToEvent(D, ConfigureNotify, FilterConfigure);
+  GClient = XESetWireToEvent(D, ClientMessage, FilterClient);
 }
 
 [[noreturn]] int ExitOnLostDisplay(Display*) {
@@ -186,28 +257,34 @@ std::string SdlX11Resources() {
 #endif
 }
 
-bool SdlX11Bell(SDL_Window* Window) {
+bool SdlX11Map(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo Info;
-  if (!X11Info(Window, Info)) return false;
-  XBell(Info.info.x11.display, 0);
-  XFlush(Info.info.x11.display);
-  return true;
+  return Request(Window, [](Display* D, ::Window W) { XMapRaised(D, W); });
 #else
   (void)Window;
   return false;
 #endif
 }
 
-bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner) {
+bool SdlX11Bell(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return Request(Window, [](Display* D, ::Window) { XBell(D, 0); });
+#else
+  (void)Window;
+  return false;
+#endif
+}
+
+bool SdlX11SelectionOwner(SDL_Window* Window, bool Primary, unsigned long& Owner) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;
   if (!X11Info(Window, Info)) return false;
   Display* D = Info.info.x11.display;
-  Owner = XGetSelectionOwner(D, XInternAtom(D, "CLIPBOARD", False));
+  Owner = XGetSelectionOwner(D, Primary ? XA_PRIMARY : XInternAtom(D, "CLIPBOARD", False));
   return true;
 #else
   (void)Window;
+  (void)Primary;
   (void)Owner;
   return false;
 #endif
@@ -217,7 +294,11 @@ uint64_t SdlX11Track(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;
   if (!X11Info(Window, Info)) return 0;
+  InstallEventFilters(Info.info.x11.display);
   OurWindows.push_back(Info.info.x11.window);
+  int W = 0, H = 0;
+  SDL_GetWindowSize(Window, &W, &H);  // as created: X11 windows are in device pixels
+  GRealSizes.push_back({Info.info.x11.window, W, H});
   return Info.info.x11.window;
 #else
   (void)Window;
@@ -225,9 +306,20 @@ uint64_t SdlX11Track(SDL_Window* Window) {
 #endif
 }
 
+void SdlX11Forget(uint64_t XWindow) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  std::erase_if(GRealSizes, [&](const TRealSize& S) { return S.W == XWindow; });
+#else
+  (void)XWindow;
+#endif
+}
+
 uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (!Msg || Msg->subsystem != SDL_SYSWM_X11 || Msg->msg.x11.event.type != DestroyNotify) return 0;
+  // Only the server reports a destruction; one another client sent destroyed nothing.
+  if (!Msg || Msg->subsystem != SDL_SYSWM_X11 || Msg->msg.x11.event.type != DestroyNotify ||
+      Msg->msg.x11.event.xdestroywindow.send_event)
+    return 0;
   return Msg->msg.x11.event.xdestroywindow.window;
 #else
   (void)Msg;

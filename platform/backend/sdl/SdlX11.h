@@ -11,6 +11,9 @@ struct SDL_SysWMmsg;
 
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
+// Maps Window again (raised) without waiting for the server; X errors about it are ours (a window
+// another client destroyed meanwhile) and ignored.
+bool SdlX11Map(SDL_Window* Window);
 // Tells the window manager what a window being built (not mapped yet) is: a modal one (state
 // _NET_WM_STATE_MODAL added to what SDL set), a dialog (a type SDL has no flag for), and a member
 // of the group Leader leads (SDL names a window that does not exist). Leader may be Window itself.
@@ -29,12 +32,16 @@ bool SdlX11Bell(SDL_Window* Window);
 // The X resources of the display SDL uses (the root window's RESOURCE_MANAGER text, where the
 // desktop keeps Xft.dpi); empty when there are none or the display cannot be opened.
 std::string SdlX11Resources();
-// The window that owns the CLIPBOARD selection on Window's display (0: none), as a number.
-bool SdlX11ClipboardOwner(SDL_Window* Window, unsigned long& Owner);
+// The window that owns the CLIPBOARD (or the PRIMARY) selection on Window's display (0: none),
+// as a number.
+bool SdlX11SelectionOwner(SDL_Window* Window, bool Primary, unsigned long& Owner);
 
 // The X window behind Window, 0 when it is none. The window is remembered as ours: X errors
-// about it are expected once another client destroys it, and are not reported.
+// about it are expected once another client destroys it, and are not reported. The first one
+// also filters the events of SDL's display that other clients can make up (see SdlX11.cpp).
 uint64_t SdlX11Track(SDL_Window* Window);
+// Forgets XWindow's size, once the window is destroyed (its id stays ours, see SdlX11Track).
+void SdlX11Forget(uint64_t XWindow);
 // The X window that a raw window-system event reports destroyed, 0 for any other event.
 uint64_t SdlX11DestroyedWindow(const SDL_SysWMmsg* Msg);
 // The sequence number the next request on Window's display will get, 0 when it is no X11

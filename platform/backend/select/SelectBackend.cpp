@@ -1,6 +1,8 @@
 #include "platform/backend/select/SelectBackend.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,6 +60,10 @@ class TModuleBackend final : public IBackend {
   std::vector<TMonitorInfo> Monitors() override { return FB->Monitors(); }
   uint32_t DoubleClickTime() override { return FB->DoubleClickTime(); }
   uint32_t CaretBlinkTime() override { return FB->CaretBlinkTime(); }
+  bool ClipboardHasText() override { return FB->ClipboardHasText(); }
+  std::optional<std::string> PrimaryText() override { return FB->PrimaryText(); }
+  void SetPrimaryText(const std::string& Text) override { FB->SetPrimaryText(Text); }
+  void FitDeviceScale(int32_t Width, int32_t Height) override { FB->FitDeviceScale(Width, Height); }
 
  private:
   // Deleted through its virtual destructor, so by the module's own runtime.
@@ -68,6 +74,19 @@ class TModuleBackend final : public IBackend {
 [[noreturn]] void NoUsableDisplay(const std::exception& Ex) {
   throw std::runtime_error(std::string(Ex.what()) +
                            "; start the program on a desktop, or under a virtual X server (xvfb-run)");
+}
+
+// Whether an address-space limit (ulimit -v) leaves room to load SDL with its libraries. The
+// loader maps them one by one and fails cleanly when one does not fit, but it ends the process
+// (status 127) when the last bit, their thread-local data, does not: so the room is tried first.
+bool RoomToLoadSdl() {
+  rlimit L{};
+  if (getrlimit(RLIMIT_AS, &L) != 0 || L.rlim_cur == RLIM_INFINITY) return true;
+  constexpr size_t kRoom = size_t(15) << 20;  // SDL2 and its libraries take about 14 MiB of it
+  void* P = mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (P == MAP_FAILED) return false;
+  munmap(P, kRoom);
+  return true;
 }
 
 // The backend of module File (Name names it in messages), made by its factory Symbol: nullptr
@@ -102,6 +121,8 @@ std::unique_ptr<IBackend> CreateModuleBackend(const char* Name, const char* File
 }
 
 std::unique_ptr<IBackend> LoadSdlBackend() {
+  if (!RoomToLoadSdl())
+    throw std::runtime_error("not enough memory to load the SDL backend (the address-space limit, ulimit -v, is too low)");
   std::string Why;
   std::unique_ptr<IBackend> B = CreateModuleBackend("SDL", "zc_sdl.so", kCreateSdlBackendSymbol, Why);
   if (!B) NoUsableDisplay(std::runtime_error(Why));

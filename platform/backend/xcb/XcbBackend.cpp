@@ -1,5 +1,5 @@
 // The connection: opening it and what the server offers, the wait for events and the wake-up,
-// termination signals, errors, time and sound. The other concerns of the backend have a file
+// the wake-up from a termination signal, errors, time and sound. The other concerns of the backend have a file
 // each: windows (XcbWindows), presents (XcbPresent), event translation (XcbEvents), keyboard
 // (XcbKeyboard), cursors (XcbCursors), clipboard (XcbClipboard).
 #include "platform/backend/xcb/XcbBackend.h"
@@ -32,21 +32,8 @@ uint64_t MonotonicMs() {
   return uint64_t(T.tv_sec) * 1000 + uint64_t(T.tv_nsec) / 1000000;
 }
 
-// SIGINT/SIGTERM become a close request of the first window, as SDL turns them into its quit
-// event. The handler only sets a flag and wakes the wait.
-volatile sig_atomic_t GQuitSignal = 0;
-int GSignalWakeFd = -1;
-struct sigaction GOldInt, GOldTerm, GOldPipe;
-bool GOwnInt = false, GOwnTerm = false, GOwnPipe = false;
-
-void OnQuitSignal(int) {
-  GQuitSignal = 1;
-  if (GSignalWakeFd >= 0) {
-    const uint64_t One = 1;
-    ssize_t R = write(GSignalWakeFd, &One, sizeof One);
-    (void)R;
-  }
-}
+struct sigaction GOldPipe;
+bool GOwnPipe = false;
 
 // Installs Handler for Sig where the signal still has its default action (a caller that set its
 // own keeps it); Old receives what to restore.
@@ -213,19 +200,13 @@ TXcbBackend::TXcbBackend() {
 
   FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (FWakeFd < 0) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
-  GSignalWakeFd = FWakeFd;
-  GOwnInt = TakeSignal(SIGINT, OnQuitSignal, GOldInt);
-  GOwnTerm = TakeSignal(SIGTERM, OnQuitSignal, GOldTerm);
   FStartMs = MonotonicMs();
   InternDesktopAtoms();
 }
 
 TXcbBackend::~TXcbBackend() {
-  if (GOwnInt) sigaction(SIGINT, &GOldInt, nullptr);
-  if (GOwnTerm) sigaction(SIGTERM, &GOldTerm, nullptr);
   if (GOwnPipe) sigaction(SIGPIPE, &GOldPipe, nullptr);
-  GOwnInt = GOwnTerm = GOwnPipe = false;
-  GSignalWakeFd = -1;
+  GOwnPipe = false;
   if (FConn) {
     if (FShm == TShm::Unknown) xcb_discard_reply(FConn, FShmVersion.sequence);
     ShmRelease();
@@ -242,7 +223,7 @@ TXcbBackend::~TXcbBackend() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The event queue, the connection's health, signals.
+// The event queue, the connection's health.
 
 void TXcbBackend::Push(TBackendEvent E) { FPending.Push(E, TickCount()); }
 
@@ -275,16 +256,6 @@ void TXcbBackend::HandleError(const xcb_generic_error_t* E) {
                unsigned(E->minor_code));
 }
 
-void TXcbBackend::TakeSignals() {
-  if (!GQuitSignal) return;
-  GQuitSignal = 0;
-  if (!FFirstWindow) return;
-  TBackendEvent E;
-  E.Type = TBackendEventType::Close;
-  E.Window = FFirstWindow;
-  Push(E);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Waiting.
 
@@ -294,7 +265,6 @@ void TXcbBackend::Pump() {
     std::free(Ev);
   }
   CheckConnection();
-  TakeSignals();
 }
 
 bool TXcbBackend::PollEvent(TBackendEvent& E) {
@@ -312,11 +282,9 @@ bool TXcbBackend::WaitReadable(int32_t TimeoutMs) {
     uint64_t Count;
     while (read(FWakeFd, &Count, sizeof Count) == ssize_t(sizeof Count)) {
     }
-    if (!GQuitSignal) {
-      TBackendEvent E;
-      E.Type = TBackendEventType::Wake;
-      Push(E);
-    }
+    TBackendEvent E;
+    E.Type = TBackendEventType::Wake;
+    Push(E);
   }
   return true;
 }
@@ -381,6 +349,13 @@ void TXcbBackend::Sleep(uint32_t Ms) {
 void TXcbBackend::Beep(uint32_t) {
   xcb_bell(FConn, 0);
   xcb_flush(FConn);
+}
+
+void TXcbBackend::FitDeviceScale(int32_t Width, int32_t Height) {
+  if (ScaleOverridden() || std::any_of(FWindows.begin(), FWindows.end(), [](const auto& W) { return W.second.Visible; }))
+    return;
+  const TRect S = ScreenBounds();  // the primary monitor, where the main form opens
+  FScale = FittingScale(FScale, Width, Height, S.Width(), S.Height());
 }
 
 TRect TXcbBackend::ScreenBounds() { return Monitors().front().Bounds; }

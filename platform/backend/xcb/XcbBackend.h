@@ -69,6 +69,10 @@ class TXcbBackend : public IBackend {
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  bool ClipboardHasText() override;
+  std::optional<std::string> PrimaryText() override;
+  void SetPrimaryText(const std::string& Text) override;
+  void FitDeviceScale(int32_t Width, int32_t Height) override;
 
   // The desktop (XcbDesktop.cpp): monitors through RandR, settings through XSETTINGS.
   std::vector<TMonitorInfo> Monitors() override;
@@ -127,7 +131,6 @@ class TXcbBackend : public IBackend {
   void HandleError(const xcb_generic_error_t* E);
   void HandleKey(const xcb_key_press_event_t* Ev, bool Press);
   void LoadKeymap();
-  void TakeSignals();
   // Waits up to TimeoutMs for a raw event that Match accepts (others are dispatched as usual);
   // nullptr when the time ran out. The caller frees the event. A wait for a clipboard transfer
   // (Transfer) also gives up once a termination signal came: the program is ending.
@@ -153,15 +156,26 @@ class TXcbBackend : public IBackend {
   // The settings manager's XSETTINGS block, empty when none runs.
   std::string SettingsBlock();
 
-  // Clipboard.
+  // Clipboard and primary selection. A selection we own: its text and when we took it.
+  struct TOwnedSelection {
+    bool Owned = false;
+    std::string Text;
+    uint32_t Time = 0;
+  };
+  TOwnedSelection* Owned(xcb_atom_t Selection);
   void EnsureClipWindow();
   uint32_t ServerTime();
+  void TakeSelection(xcb_atom_t Selection, const std::string& Text);
   void HandleSelectionRequest(const xcb_selection_request_event_t* Ev);
-  bool ServeTarget(xcb_window_t Requestor, xcb_atom_t Property, xcb_atom_t Target);
+  bool ServeTarget(const TOwnedSelection& S, xcb_window_t Requestor, xcb_atom_t Property, xcb_atom_t Target);
   void HandleIncrProperty(const xcb_property_notify_event_t* Ev);
-  // The owner's text as Target; nullopt when it did not arrive. Refused: the owner has no such
-  // form of it, or sent a type that is not text, so another target may still be asked for.
-  std::optional<std::string> ReadSelection(xcb_atom_t Target, bool& Refused);
+  // The text of another client's Selection, UTF-8 or STRING; nullopt when it did not arrive.
+  std::optional<std::string> ReadText(xcb_atom_t Selection);
+  // Selection's data as Target, read by the tick count Deadline and up to MaxBytes (pieces and
+  // all); nullopt when it did not arrive whole. Refused: the owner has no such form of it, so
+  // another target may still be asked for.
+  std::optional<TClipData> ReadSelection(xcb_atom_t Selection, xcb_atom_t Target, uint64_t Deadline, size_t MaxBytes,
+                                         bool& Refused);
 
   xcb_connection_t* FConn = nullptr;
   std::string FDisplayName;
@@ -185,7 +199,7 @@ class TXcbBackend : public IBackend {
 
   std::map<TWindowId, TWindow> FWindows;
   TWindowId FNextId = 1;
-  TWindowId FFirstWindow = 0;     // gets the quit request (Ctrl+C, SIGTERM)
+  TWindowId FFirstWindow = 0;     // the main window: its windows' group leader
   TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
   TEventQueue FPending;
   int FWakeFd = -1;
@@ -225,8 +239,6 @@ class TXcbBackend : public IBackend {
   TClipAtoms FClipAtoms;
 
   xcb_window_t FClipWindow = 0;   // owns the clipboard and receives conversions
-  bool FClipOwned = false;
-  std::string FClipText;
-  uint32_t FClipTime = 0;
+  TOwnedSelection FClip, FPrimary;
   std::vector<TIncrOut> FIncrOut;
 };

@@ -1,4 +1,5 @@
-// Clipboard of the XCB backend: the CLIPBOARD selection, owned by a hidden window of ours. The
+// Clipboard of the XCB backend: the CLIPBOARD and PRIMARY selections, owned by a hidden window of
+// ours. The
 // conversions and the pieces of large transfers are XcbSelection's; the requests are here.
 #include "platform/backend/xcb/XcbBackend.h"
 
@@ -9,6 +10,12 @@ namespace {
 
 // Outgoing transfers in pieces that no peer has asked to go on with are dropped after this.
 constexpr uint64_t kIncrIdleMs = 10000;
+// A read of another client's selection ends within this time and this size, pieces and all:
+// an owner that trickles its text or sends pieces without end cannot hold the program or fill
+// its memory. The list of forms a context menu asks for has a shorter time.
+constexpr int32_t kSelectionReadMs = 3000;
+constexpr size_t kSelectionMaxBytes = size_t(32) << 20;
+constexpr int32_t kTargetsReadMs = 500;
 
 }  // namespace
 
@@ -37,22 +44,38 @@ uint32_t TXcbBackend::ServerTime() {
   return Time;
 }
 
-void TXcbBackend::SetClipboardText(const std::string& Text) {
-  EnsureClipWindow();
-  FClipText = Text;
-  FClipTime = FLastTime ? FLastTime : ServerTime();
-  xcb_set_selection_owner(FConn, FClipWindow, FClipboard, FClipTime);
-  auto Cookie = xcb_get_selection_owner(FConn, FClipboard);
-  xcb_get_selection_owner_reply_t* R = xcb_get_selection_owner_reply(FConn, Cookie, nullptr);
-  CheckConnection();
-  FClipOwned = R && R->owner == FClipWindow;
-  std::free(R);
-  if (!FClipOwned) FClipText.clear();
+TXcbBackend::TOwnedSelection* TXcbBackend::Owned(xcb_atom_t Selection) {
+  if (Selection == FClipboard) return &FClip;
+  if (Selection == XCB_ATOM_PRIMARY) return &FPrimary;
+  return nullptr;
 }
 
-bool TXcbBackend::ServeTarget(xcb_window_t Requestor, xcb_atom_t Property, xcb_atom_t Target) {
+void TXcbBackend::TakeSelection(xcb_atom_t Selection, const std::string& Text) {
+  TOwnedSelection& S = *Owned(Selection);
+  EnsureClipWindow();
+  S.Text = Text;
+  S.Time = FLastTime ? FLastTime : ServerTime();
+  xcb_set_selection_owner(FConn, FClipWindow, Selection, S.Time);
+  auto Cookie = xcb_get_selection_owner(FConn, Selection);
+  xcb_get_selection_owner_reply_t* R = xcb_get_selection_owner_reply(FConn, Cookie, nullptr);
+  CheckConnection();
+  S.Owned = R && R->owner == FClipWindow;
+  std::free(R);
+  if (!S.Owned) S.Text.clear();
+}
+
+void TXcbBackend::SetClipboardText(const std::string& Text) { TakeSelection(FClipboard, Text); }
+
+void TXcbBackend::SetPrimaryText(const std::string& Text) {
+  // Each new selection of the user's: already ours, only the text changes (no round trip).
+  if (FPrimary.Owned) FPrimary.Text = Text;
+  else TakeSelection(XCB_ATOM_PRIMARY, Text);
+}
+
+bool TXcbBackend::ServeTarget(const TOwnedSelection& S, xcb_window_t Requestor, xcb_atom_t Property,
+                              xcb_atom_t Target) {
   TClipData D;
-  if (!ClipConvert(FClipAtoms, Target, FClipText, FClipTime, D)) return false;
+  if (!ClipConvert(FClipAtoms, Target, S.Text, S.Time, D)) return false;
   const size_t Unit = D.Format / 8;
   // Large texts go in pieces (INCR), each well inside the largest request the server takes.
   const size_t Chunk = std::min<size_t>(256 * 1024, FMaxRequestBytes - 1024);
@@ -78,8 +101,8 @@ void TXcbBackend::HandleSelectionRequest(const xcb_selection_request_event_t* Ev
   N.selection = Ev->selection;
   N.target = Ev->target;
   N.property = XCB_NONE;
-  const bool Ours = Ev->selection == FClipboard && FClipOwned && Ev->owner == FClipWindow &&
-                    (Ev->time == XCB_CURRENT_TIME || Ev->time >= FClipTime);
+  const TOwnedSelection* S = Owned(Ev->selection);
+  const bool Ours = S && S->Owned && Ev->owner == FClipWindow && (Ev->time == XCB_CURRENT_TIME || Ev->time >= S->Time);
   // A requestor of the old kind names no property: the target's name serves.
   const xcb_atom_t Property = Ev->property ? Ev->property : Ev->target;
   if (Ours && Ev->target == FClipAtoms.Multiple) {
@@ -92,7 +115,7 @@ void TXcbBackend::HandleSelectionRequest(const xcb_selection_request_event_t* Ev
           std::vector<uint32_t> Pairs = ClipItems(std::string(static_cast<const char*>(xcb_get_property_value(R)),
                                                               size_t(xcb_get_property_value_length(R))));
           for (size_t I = 0; I + 1 < Pairs.size(); I += 2)
-            if (!Pairs[I + 1] || Pairs[I] == FClipAtoms.Multiple || !ServeTarget(Ev->requestor, Pairs[I + 1], Pairs[I]))
+            if (!Pairs[I + 1] || Pairs[I] == FClipAtoms.Multiple || !ServeTarget(*S, Ev->requestor, Pairs[I + 1], Pairs[I]))
               Pairs[I + 1] = XCB_NONE;
           xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, Ev->requestor, Ev->property, FClipAtoms.AtomPair, 32,
                               uint32_t(Pairs.size()), Pairs.data());
@@ -101,7 +124,7 @@ void TXcbBackend::HandleSelectionRequest(const xcb_selection_request_event_t* Ev
         std::free(R);
       }
     }
-  } else if (Ours && ServeTarget(Ev->requestor, Property, Ev->target)) {
+  } else if (Ours && ServeTarget(*S, Ev->requestor, Property, Ev->target)) {
     N.property = Property;
   }
   xcb_send_event(FConn, 0, Ev->requestor, 0, reinterpret_cast<const char*>(&N));
@@ -136,17 +159,21 @@ void TXcbBackend::HandleIncrProperty(const xcb_property_notify_event_t* Ev) {
   }
 }
 
-std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& Refused) {
+std::optional<TClipData> TXcbBackend::ReadSelection(xcb_atom_t Selection, xcb_atom_t Target, uint64_t Deadline,
+                                                     size_t MaxBytes, bool& Refused) {
   Refused = false;
+  auto Left = [&] { return int32_t(Deadline - std::min(Deadline, TickCount())); };
   xcb_delete_property(FConn, FClipWindow, FSelProperty);
-  xcb_convert_selection(FConn, FClipWindow, FClipboard, Target, FSelProperty, FLastTime ? FLastTime : XCB_CURRENT_TIME);
+  xcb_convert_selection(FConn, FClipWindow, Selection, Target, FSelProperty, FLastTime ? FLastTime : XCB_CURRENT_TIME);
+  // While it waits, the loop of WaitRaw keeps the windows' pictures up and answers the window
+  // manager's pings; other input waits its turn.
   xcb_generic_event_t* Ev = WaitRaw(
       [&](const xcb_generic_event_t* E) {
         auto* N = reinterpret_cast<const xcb_selection_notify_event_t*>(E);
         return (E->response_type & 0x7F) == XCB_SELECTION_NOTIFY && N->requestor == FClipWindow &&
-               N->selection == FClipboard;
+               N->selection == Selection;
       },
-      kSelectionWaitMs, true);
+      Left(), true);
   if (!Ev) return std::nullopt;  // the owner did not answer in time (or the program is ending)
   const xcb_atom_t Property = reinterpret_cast<xcb_selection_notify_event_t*>(Ev)->property;
   std::free(Ev);
@@ -154,66 +181,89 @@ std::optional<std::string> TXcbBackend::ReadSelection(xcb_atom_t Target, bool& R
     Refused = true;
     return std::nullopt;
   }
-  // Reads (and deletes, which asks a piecewise sender for the next piece) the whole property.
-  auto Read = [&](xcb_atom_t& Type, std::string& Bytes) {
-    auto Cookie = xcb_get_property(FConn, 1, FClipWindow, FSelProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1FFFFFFF);
+  // Reads (and deletes, which asks a piecewise sender for the next piece) the whole property,
+  // unless it holds more than the bytes still allowed.
+  size_t Room = MaxBytes;
+  auto Read = [&](TClipData& D) {
+    auto Cookie = xcb_get_property(FConn, 1, FClipWindow, FSelProperty, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                   uint32_t(Room / 4 + 1));
     xcb_get_property_reply_t* R = xcb_get_property_reply(FConn, Cookie, nullptr);
     CheckConnection();
     if (!R) return false;
-    Type = R->type;
     // The value's length is in bytes, whatever the format.
-    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
+    const size_t N = size_t(xcb_get_property_value_length(R));
+    const bool Fits = R->bytes_after == 0 && N <= Room;
+    D.Type = R->type;
+    D.Format = R->format;
+    if (Fits) D.Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), N);
     std::free(R);
-    return true;
+    return Fits;
   };
-  xcb_atom_t Type = 0;
-  std::string Bytes;
-  if (!Read(Type, Bytes)) return std::nullopt;
-  if (Type == FClipAtoms.Incr) {
-    Bytes.clear();
-    Type = 0;
-    for (;;) {
-      xcb_generic_event_t* P = WaitRaw(
-          [&](const xcb_generic_event_t* E) {
-            auto* N = reinterpret_cast<const xcb_property_notify_event_t*>(E);
-            return (E->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && N->window == FClipWindow &&
-                   N->atom == FSelProperty && N->state == XCB_PROPERTY_NEW_VALUE;
-          },
-          kSelectionWaitMs, true);
-      if (!P) return std::nullopt;  // the sender stopped halfway
-      std::free(P);
-      xcb_atom_t PieceType = 0;
-      std::string Piece;
-      if (!Read(PieceType, Piece)) return std::nullopt;
-      if (Piece.empty()) break;
-      Type = PieceType;
-      Bytes += Piece;
-    }
+  TClipData D;
+  if (!Read(D)) return std::nullopt;
+  if (D.Type != FClipAtoms.Incr) return D;
+  TClipData Whole;
+  for (;;) {
+    xcb_generic_event_t* P = WaitRaw(
+        [&](const xcb_generic_event_t* E) {
+          auto* N = reinterpret_cast<const xcb_property_notify_event_t*>(E);
+          return (E->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && N->window == FClipWindow &&
+                 N->atom == FSelProperty && N->state == XCB_PROPERTY_NEW_VALUE;
+        },
+        Left(), true);
+    if (!P) return std::nullopt;  // the sender stopped halfway, or took too long in all
+    std::free(P);
+    TClipData Piece;
+    if (!Read(Piece)) return std::nullopt;  // beyond the size allowed
+    if (Piece.Bytes.empty()) return Whole;
+    Room -= Piece.Bytes.size();
+    Whole.Type = Piece.Type;
+    Whole.Format = Piece.Format;
+    Whole.Bytes += Piece.Bytes;
   }
-  std::string Text;
-  if (!ClipDecode(FClipAtoms, Type, Bytes, Text)) {
-    Refused = true;
-    return std::nullopt;
-  }
-  return Text;
 }
 
-std::optional<std::string> TXcbBackend::ClipboardText() {
-  if (FClipOwned) return FClipText;
+std::optional<std::string> TXcbBackend::ReadText(xcb_atom_t Selection) {
+  if (const TOwnedSelection* S = Owned(Selection); S && S->Owned) return S->Text;
+  auto Cookie = xcb_get_selection_owner(FConn, Selection);
+  xcb_get_selection_owner_reply_t* R = xcb_get_selection_owner_reply(FConn, Cookie, nullptr);
+  CheckConnection();
+  const xcb_window_t Owner = R ? R->owner : XCB_NONE;
+  std::free(R);
+  if (Owner == XCB_NONE) return std::string();  // nobody holds it: it is empty
+  EnsureClipWindow();
+  // UTF-8 first; owners of the old kind only know STRING. An owner with neither, or one that
+  // does not answer, stops halfway, takes too long or sends too much, leaves the text unread:
+  // nullopt, not an empty text.
+  const uint64_t Deadline = TickCount() + kSelectionReadMs;
+  const xcb_atom_t Targets[] = {FClipAtoms.Utf8String, XCB_ATOM_STRING};
+  for (xcb_atom_t Target : Targets) {
+    bool Refused = false;
+    std::optional<TClipData> D = ReadSelection(Selection, Target, Deadline, kSelectionMaxBytes, Refused);
+    std::string Text;
+    if (D && ClipDecode(FClipAtoms, D->Type, D->Bytes, Text)) return Text;
+    if (!Refused && !D) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TXcbBackend::ClipboardText() { return ReadText(FClipboard); }
+
+std::optional<std::string> TXcbBackend::PrimaryText() { return ReadText(XCB_ATOM_PRIMARY); }
+
+bool TXcbBackend::ClipboardHasText() {
+  if (FClip.Owned) return !FClip.Text.empty();
   auto Cookie = xcb_get_selection_owner(FConn, FClipboard);
   xcb_get_selection_owner_reply_t* R = xcb_get_selection_owner_reply(FConn, Cookie, nullptr);
   CheckConnection();
   const xcb_window_t Owner = R ? R->owner : XCB_NONE;
   std::free(R);
-  if (Owner == XCB_NONE) return std::string();  // nobody holds a clipboard: it is empty
+  if (Owner == XCB_NONE) return false;
   EnsureClipWindow();
-  // UTF-8 first; owners of the old kind only know STRING. An owner with neither, or one that
-  // does not answer or stops halfway, leaves the text unread: nullopt, not an empty text.
-  const xcb_atom_t Targets[] = {FClipAtoms.Utf8String, XCB_ATOM_STRING};
-  for (xcb_atom_t Target : Targets) {
-    bool Refused = false;
-    std::optional<std::string> Text = ReadSelection(Target, Refused);
-    if (Text || !Refused) return Text;
-  }
-  return std::nullopt;
+  // The owner's list of the forms it holds, never the text itself. An owner that cannot say in
+  // time may still have text: a paste then finds out.
+  bool Refused = false;
+  const std::optional<TClipData> D =
+      ReadSelection(FClipboard, FClipAtoms.Targets, TickCount() + kTargetsReadMs, 64 * 1024, Refused);
+  return !D || D->Format != 32 || ClipOffersText(FClipAtoms, D->Bytes);
 }

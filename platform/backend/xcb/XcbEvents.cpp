@@ -121,7 +121,10 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
         E.Y = Pos.Y;
         Push(E);
       }
-      if (C->width != W->ConfWidth || C->height != W->ConfHeight) {
+      // One that another client sent (a window manager, or anyone) tells the position only
+      // (ICCCM 4.1.5): the size comes from the server's own reports.
+      const bool Synthetic = Ev->response_type & 0x80;
+      if (!Synthetic && (C->width != W->ConfWidth || C->height != W->ConfHeight)) {
         W->ConfWidth = C->width;
         W->ConfHeight = C->height;
         E.Type = TBackendEventType::Resized;
@@ -154,7 +157,8 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       // them): its form closes whatever its state, as the other backends report it.
       auto* D = reinterpret_cast<xcb_destroy_notify_event_t*>(Ev);
       TWindow* W = FindX(D->window, &Id);
-      if (!W || D->event != D->window) return;
+      // Only the server reports a destruction; one another client sent destroyed nothing.
+      if (!W || D->event != D->window || (Ev->response_type & 0x80)) return;
       W->Gone = true;
       W->Mapped = false;
       if (FPendingFocus == Id) FPendingFocus = 0;
@@ -188,10 +192,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       return;
     case XCB_SELECTION_CLEAR: {
       auto* C = reinterpret_cast<xcb_selection_clear_event_t*>(Ev);
-      if (C->selection == FClipboard && C->owner == FClipWindow) {
-        FClipOwned = false;
-        FClipText.clear();
-      }
+      if (TOwnedSelection* S = Owned(C->selection); S && C->owner == FClipWindow) *S = {};
       return;
     }
     case XCB_PROPERTY_NOTIFY:

@@ -18,8 +18,11 @@ void TXcbBackend::LoadKeymap() {
 }
 
 void TXcbBackend::HandleKey(const xcb_key_press_event_t* Ev, bool Press) {
+  // Keys reach only our windows. One typed while a window was closing (a calculator after its
+  // Cancel, during the key's rebound) arrives for a window gone by now: it still counts, and
+  // goes to the active form as every key does (window 0).
   TWindowId Id = 0;
-  if (!FindX(Ev->event, &Id)) return;
+  FindX(Ev->event, &Id);
   FLastTime = Ev->time;
   if (FKeymapStale) LoadKeymap();
   if (!FKeyboard.Ready()) return;

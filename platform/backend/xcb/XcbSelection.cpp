@@ -52,13 +52,17 @@ bool ClipConvert(const TClipAtoms& A, uint32_t Target, const std::string& Text, 
 }
 
 bool ClipDecode(const TClipAtoms& A, uint32_t Type, const std::string& Bytes, std::string& Text) {
-  size_t N = Bytes.size();
-  while (N > 0 && Bytes[N - 1] == '\0') --N;
-  const std::string Data = Bytes.substr(0, N);
+  const std::string Data = Bytes.substr(0, Bytes.find('\0'));
   if (Type && Type == A.Utf8String) Text = Utf8ToCp1252(Data);
   else if (Type && Type == A.String) Text = Latin1ToCp1252(Data);
   else return false;
   return true;
+}
+
+bool ClipOffersText(const TClipAtoms& A, const std::string& TargetsBytes) {
+  for (uint32_t T : ClipItems(TargetsBytes))
+    if (T && (T == A.Utf8String || T == A.String || T == A.Text)) return true;
+  return false;
 }
 
 bool TIncrSend::Next(std::string& Piece) {

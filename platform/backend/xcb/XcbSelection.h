@@ -30,8 +30,12 @@ bool ClipConvert(const TClipAtoms& A, uint32_t Target, const std::string& Text, 
 
 // The text (Windows-1252) in a received property of Type; false for a type that is not text
 // this side reads (anything but UTF8_STRING and STRING, for example COMPOUND_TEXT).
-// Trailing NULs that some owners send are dropped.
+// The text ends at its first NUL, as where it is read as a C string: the trailing NULs some
+// owners send, and whatever a NUL would hide.
 bool ClipDecode(const TClipAtoms& A, uint32_t Type, const std::string& Bytes, std::string& Text);
+
+// Whether an owner's TARGETS answer (format-32 atoms) lists a form of text this side reads.
+bool ClipOffersText(const TClipAtoms& A, const std::string& TargetsBytes);
 
 // 32-bit items of format-32 property data, and back.
 std::vector<uint32_t> ClipItems(const std::string& Bytes);

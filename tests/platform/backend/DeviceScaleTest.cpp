@@ -77,3 +77,19 @@ TEST(DeviceScale, TheEnvironmentOverridesTheDesktopUnlessItsValueIsUnusable) {
   if (Saved) setenv(kScaleVariable, Keep.c_str(), 1);
   else unsetenv(kScaleVariable);
 }
+
+TEST(DeviceScale, FittingScaleIsTheLargestAtWhichTheWindowFits) {
+  const struct {
+    int32_t Scale, W, H, ScreenW, ScreenH, Fitting;
+  } Cases[] = {
+      {8, 280, 176, 1024, 768, 3},   // 768 dpi on a small screen: 840 x 528
+      {2, 280, 176, 1024, 768, 2},   // fits as asked
+      {4, 280, 176, 3840, 2160, 4},
+      {3, 280, 176, 840, 528, 3},    // exactly the screen
+      {3, 280, 176, 839, 528, 2},    // one pixel short
+      {5, 2000, 2000, 1024, 768, 1}, // never below 1
+      {2, 0, 0, 1024, 768, 2},       // no size: nothing to fit
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(FittingScale(C.Scale, C.W, C.H, C.ScreenW, C.ScreenH), C.Fitting) << C.Scale << " " << C.ScreenW;
+}

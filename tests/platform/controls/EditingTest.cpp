@@ -287,6 +287,51 @@ TEST_F(EditsTest, ClickDragDoubleClickAndShiftClick) {
   EXPECT_EQ(M->SelLength(), 8);
 }
 
+TEST_F(EditsTest, SelectionsTheUserMakesArePrimaryAndAMiddleClickPastesAtThePointer) {
+  TMemo* M = Add(10, 10, 200, 80);
+  TEdit* E = Add<TEdit>(10, 100, 120, 21);
+  M->SetText("one two three");
+  ShowAndFocus(M);
+  const TPoint P1 = PointOf(M, 1), P4 = PointOf(M, 4), P6 = PointOf(M, 6), P9 = PointOf(M, 9);
+  // Selected by code: not offered.
+  M->SelectAll();
+  EXPECT_EQ(H->PrimaryText(), "");
+  struct TCase {
+    const char* What;
+    std::function<void()> Select;
+    const char* Primary;
+  };
+  const TCase Cases[] = {
+      {"drag", [&] { H->MouseDown(M, mbLeft, P1); H->MouseMove(M, P9); H->MouseUp(M, mbLeft, P9); }, "ne two t"},
+      {"double click", [&] { H->Click(M, mbLeft, P6); H->Click(M, mbLeft, P6); }, "two "},
+      {"shift+arrows", [&] { H->Click(M, mbLeft, P4); H->Key(VK_RIGHT, kShift); H->Key(VK_RIGHT, kShift); }, "tw"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    H->PostAdvance(1000);
+    C.Select();
+    H->RunUntilIdle();
+    EXPECT_EQ(H->PrimaryText(), C.Primary);
+  }
+  // A middle click puts the primary selection in at the pointer, the selection there or not,
+  // with the rules of a paste (a one-line edit takes the first line), and focuses the edit.
+  H->PostAdvance(1000);
+  H->Click(M, mbMiddle, P1);
+  H->RunUntilIdle();
+  EXPECT_EQ(M->Text(), "otwne two three");
+  EXPECT_EQ(M->CaretPos(), 3);
+  H->SetPrimaryText("ab\r\ncd");
+  H->Click(E, mbMiddle, {5, 5});
+  H->RunUntilIdle();
+  EXPECT_TRUE(E->Focused());
+  EXPECT_EQ(E->Text(), "ab");
+  // Unless the edit is read-only.
+  E->SetReadOnly(true);
+  H->Click(E, mbMiddle, {5, 5});
+  H->RunUntilIdle();
+  EXPECT_EQ(E->Text(), "ab");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Context menu.
 

@@ -1,6 +1,10 @@
 // Forms: metrics, placement, the application's main loop, bad input.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
+
+#include "platform/backend/Signals.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -91,6 +95,23 @@ TEST_F(FormBasics, RunUntilTheMainFormCloses) {
   EXPECT_TRUE(Application->Terminated());
 }
 
+TEST_F(FormBasics, ASignalDuringStartUpEndsTheRunBeforeTheMainFormShows) {
+  // As a program's main holds the signals from its start: one that comes before Run (while the
+  // forms are made) is kept, and Run ends at once.
+  HoldTerminationSignals();
+  TMainForm* Main = nullptr;
+  Application->CreateForm(Main);
+  int Shown = 0;
+  Main->OnShow = [&](TObject*) { ++Shown; };
+  raise(SIGTERM);
+  Application->Run();
+  ReleaseTerminationSignals();
+  EXPECT_EQ(Shown, 0);
+  EXPECT_EQ(Application->TerminationSignal(), SIGTERM);
+  Application->Reset();
+  EXPECT_EQ(PendingTerminationSignal(), 0);
+}
+
 TEST_F(FormBasics, BadInputDoesNotCrash) {
   TForm* F = MakeForm();
   auto* B = new TButton(F);
@@ -117,6 +138,19 @@ TEST_F(FormBasics, BadInputDoesNotCrash) {
   H->Type("\xC0\xFF\x80");
   H->RunUntilIdle();
   EXPECT_TRUE(F->Visible());
+
+  // A size beyond the screen (another client's make-believe) reaches the form as the screen's.
+  for (int32_t Huge : {3000, 32767, INT32_MAX}) {
+    TBackendEvent E;
+    E.Type = TBackendEventType::Resized;
+    E.Window = F->WindowId();
+    E.X = E.Y = Huge;
+    H->PostRaw(E);
+    H->RunUntilIdle();
+    const TRect S = Backend().ScreenBounds();
+    EXPECT_EQ(F->ClientWidth(), S.Width());
+    EXPECT_EQ(F->ClientHeight(), S.Height());
+  }
 
   // A form freed by the handler its own input called: the dispatch must not touch it again.
   auto* Doomed = MakeForm(50, 300);

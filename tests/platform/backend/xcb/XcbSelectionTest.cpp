@@ -73,8 +73,27 @@ TEST(XcbSelection, ReceivedTextIsReadByItsType) {
   EXPECT_EQ(T, "na\xEFve?");  // a Latin-1 C1 control, not 1252's ellipsis
   ASSERT_TRUE(ClipDecode(A, A.Utf8String, std::string("12\0\0", 4), T));
   EXPECT_EQ(T, "12");
+  ASSERT_TRUE(ClipDecode(A, A.String, std::string("12\0" "3.45", 7), T));
+  EXPECT_EQ(T, "12");  // as a C string reads it (SDL's clipboard)
   EXPECT_FALSE(ClipDecode(A, 777, "x", T));  // COMPOUND_TEXT or anything else
   EXPECT_FALSE(ClipDecode(A, 0, "x", T));
+}
+
+TEST(XcbSelection, TargetsOfferTextWhenTheyListAFormOfIt) {
+  const TClipAtoms A = Atoms();
+  const struct {
+    std::vector<uint32_t> Targets;
+    bool Text;
+  } Cases[] = {
+      {{A.Targets, A.Utf8String}, true},
+      {{A.Targets, A.Timestamp, A.String}, true},
+      {{A.Text}, true},
+      {{A.Targets, A.Timestamp, 777}, false},  // an image, say
+      {{}, false},
+      {{0, 0}, false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ClipOffersText(A, ClipBytes(C.Targets)), C.Text);
+  EXPECT_FALSE(ClipOffersText(A, std::string("\x01\x02", 2)));  // less than one atom
 }
 
 TEST(XcbSelection, PiecesCoverTheDataOnceAndEndWithOneEmptyPiece) {
