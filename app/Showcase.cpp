@@ -1,5 +1,7 @@
 #include "app/Showcase.h"
 
+using namespace zc;
+
 TShowcaseForm* ShowcaseForm = nullptr;
 
 namespace {

@@ -7,7 +7,7 @@
 class TShowcaseForm : public TForm1 {
  public:
   // The demo's layout, then the settings that differ, written as a form loader writes them.
-  explicit TShowcaseForm(TComponent* AOwner);
+  explicit TShowcaseForm(zc::TComponent* AOwner);
 };
 
 extern TShowcaseForm* ShowcaseForm;

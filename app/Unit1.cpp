@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+using namespace zc;
+
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -7,17 +7,17 @@
 #include "platform/controls/Edits.h"
 #include "platform/forms/Forms.h"
 
-class TForm1 : public TForm {
+class TForm1 : public zc::TForm {
  public:
   // Builds the form and its five components from the stored layout (Unit1.cpp).
-  explicit TForm1(TComponent* AOwner);
+  explicit TForm1(zc::TComponent* AOwner);
 
   // Owned by the form, in the order of the layout (which is also the tab order).
-  TZelCalcEdit* ZelCalcEdit1 = nullptr;
-  TZelCalcEdit* ZelCalcEdit2 = nullptr;
-  TZelCalcEdit* ZelCalcEdit3 = nullptr;
-  TMemo* Memo1 = nullptr;
-  TZelCalcEdit* ZelCalcEdit4 = nullptr;
+  zc::TZelCalcEdit* ZelCalcEdit1 = nullptr;
+  zc::TZelCalcEdit* ZelCalcEdit2 = nullptr;
+  zc::TZelCalcEdit* ZelCalcEdit3 = nullptr;
+  zc::TMemo* Memo1 = nullptr;
+  zc::TZelCalcEdit* ZelCalcEdit4 = nullptr;
 };
 
 // The main form, set by Application->CreateForm(Form1).

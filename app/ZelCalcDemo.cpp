@@ -6,6 +6,8 @@
 #include "platform/program/RunProgram.h"
 #include "platform/program/Version.h"
 
+using namespace zc;
+
 int main(int argc, char** argv) {
   return RunMainForm(argc, argv, {"ZelCalcDemo", ZELCALC_VERSION, "Four numeric edits, each with a popup calculator"},
                      Form1);

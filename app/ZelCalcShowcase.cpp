@@ -7,6 +7,8 @@
 #include "platform/program/RunProgram.h"
 #include "platform/program/Version.h"
 
+using namespace zc;
+
 int main(int argc, char** argv) {
   return RunMainForm(argc, argv,
                      {"ZelCalcShowcase", ZELCALC_VERSION, "The demo's numeric edits with every opt-in behaviour on"},

@@ -4,6 +4,8 @@
 #include "labelpack/GradientFrame.h"
 #include "platform/graphics/Graphics.h"
 
+using namespace zc;
+
 namespace {
 void GradientFrame(benchmark::State& State) {
   const int W = int(State.range(0)), H = int(State.range(1));

@@ -33,6 +33,8 @@
 #include "tests/support/DemoScene.h"
 #endif
 
+using namespace zc;
+
 // ---- Heap allocation count of the whole program (the benchmarks run on one thread). The
 // blocks go through functions the compiler does not look into, so that it does not pair malloc
 // and free against new and delete.

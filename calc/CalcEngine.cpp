@@ -8,6 +8,8 @@
 #include "platform/sysutils/FloatOps.h"
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 int32_t EntryCount = 0;
 double Accumulator = 0.0;
 char PendingOp = 0;
@@ -127,3 +129,5 @@ void CalcBackspace(std::string& MainDisplay) {
   MainDisplay.pop_back();
   if (MainDisplay.empty()) MainDisplay = "0";
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zc {
+
 // Digit, separator and operator keys since the last reset, the last '=' with a pending operator,
 // or the last reciprocal or square root. Only zero versus non-zero matters: zero means that the
 // next digit or separator starts a new entry.
@@ -43,3 +45,5 @@ void CalcResetTo(long double Value, std::string& MainDisplay, std::string& Histo
 // Takes back the last character of the entry being typed; an emptied entry shows "0". A result,
 // the reset display and a lone "0" are left alone. Nothing but the main display changes.
 void CalcBackspace(std::string& MainDisplay);
+
+}  // namespace zc

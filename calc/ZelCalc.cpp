@@ -7,6 +7,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 namespace {
 
 constexpr TColor kFormColor = 0xBCE7E1;
@@ -220,7 +222,7 @@ void TZelCalcFrm::FormShow(TObject*) {
 void TZelCalcFrm::CalcKey(char Key) {
   TakeMainText();
   std::string History = LDisp2->Caption();
-  ::CalcKey(Key, FMainText, History);
+  zc::CalcKey(Key, FMainText, History);
   SetMainDisplay(FMainText);
   LDisp2->SetCaption(History);
 }
@@ -315,3 +317,5 @@ void TZelCalcFrm::L6Click(TObject*) { CalcKey('6'); }
 void TZelCalcFrm::L7Click(TObject*) { CalcKey('7'); }
 void TZelCalcFrm::L8Click(TObject*) { CalcKey('8'); }
 void TZelCalcFrm::L9Click(TObject*) { CalcKey('9'); }
+
+}  // namespace zc

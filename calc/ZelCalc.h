@@ -8,6 +8,8 @@
 
 #include "platform/forms/Forms.h"
 
+namespace zc {
+
 class TZelLabel;
 class TZelBtnLabel;
 class TBevel;
@@ -115,3 +117,5 @@ class TZelCalcFrm : public TForm {
   // The keypad's decimal key went down (and was handled): its character is dropped.
   bool FKeypadDecimal = false;
 };
+
+}  // namespace zc

@@ -11,6 +11,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 // Helpers.
 
@@ -197,7 +199,7 @@ bool TDateBtn::DoAccessibleAction(int32_t Action, int32_t Item) {
 
 void TZelCalcEdit::GetAccessibleInfo(TAccessibleInfo& Info) {
   TCustomMemo::GetAccessibleInfo(Info);
-  Info.Role = TAccessibleRole::Entry;
+  Info.Role = TAccessibleRole::arEntry;
   Info.HasValue = true;
   Info.Value = double(FValue);
   Info.MinValue = -std::numeric_limits<double>::max();
@@ -635,3 +637,5 @@ void TZelCalcEdit::CMExit(TMessage& Message) {
   FCalcButton->RefreshGlyph();
   TCustomMemo::WndProc(Message);  // fires OnExit
 }
+
+}  // namespace zc

@@ -6,6 +6,11 @@
 // clicking it, or pressing the hot key (ButtonKey), opens the popup calculator under the edit.
 #pragma once
 
+// Macros of Xlib named like names here, for a file that included Xlib first: saved, then
+// restored at the end of this header.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +18,8 @@
 #include "calc/ZelCalc.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Edits.h"
+
+namespace zc {
 
 // Hot-key settings: three groups of twelve function keys (plain, Ctrl, Alt), then two arrows.
 enum class TButtonKey : uint8_t {
@@ -237,3 +244,6 @@ class TZelCalcEdit : public TCustomMemo, public ICalcCaptionSource {
   };
   mutable TShownCache FShownCache;
 };
+
+}  // namespace zc
+#pragma pop_macro("KeyPress")

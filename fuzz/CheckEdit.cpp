@@ -18,6 +18,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/sysutils/SysUtils.h"
 
+using namespace zc;
+
 namespace {
 
 struct TEditBench {

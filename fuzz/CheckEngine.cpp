@@ -12,6 +12,8 @@
 #include "fuzz/Targets.h"
 #include "platform/sysutils/SysUtils.h"
 
+using namespace zc;
+
 namespace {
 
 enum class TFail { None, ZeroDivide, InvalidOp, Overflow, Convert };

@@ -9,6 +9,8 @@
 #include "fuzz/Targets.h"
 #include "platform/sysutils/SysUtils.h"
 
+using namespace zc;
+
 namespace {
 
 char SeparatorOf(uint8_t B) { return (B & 1) ? ',' : '.'; }

@@ -6,6 +6,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/Targets.h"
 
+using namespace zc;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     ZC_FUZZ_TARGET(Data, Size);

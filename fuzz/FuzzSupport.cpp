@@ -4,6 +4,8 @@
 
 #include "platform/sysutils/SysUtils.h"
 
+using namespace zc;
+
 void FailInvariant(const char* File, int Line, const std::string& What) {
   throw TInvariantFailure(std::string(File) + ":" + std::to_string(Line) + ": " + What);
 }
@@ -47,4 +49,3 @@ long double TFuzzInput::Extended() {
   std::memcpy(&V, Bytes, sizeof V);
   return V;
 }
-

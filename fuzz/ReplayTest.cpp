@@ -19,6 +19,8 @@
 #include "fuzz/NumberModel.h"
 #include "fuzz/Targets.h"
 
+using namespace zc;
+
 namespace {
 
 using TTarget = void (*)(const uint8_t*, size_t);

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Edges.h"
 
+namespace zc {
+
 namespace {
 // The border's rings in the shadow (S) and highlight (H) colour, outermost first, in
 // TBorderStyle order.
@@ -85,3 +87,5 @@ void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor 
 
   if (Fill) ACanvas->DrawSurface(ARect.Left + Inset, ARect.Top + Inset, Bands, {0, 0, W, H});
 }
+
+}  // namespace zc

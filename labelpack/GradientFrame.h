@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Graphics.h"
 
+namespace zc {
+
 // The label pack's own border styles (the framework's window border style is a different type).
 enum TBorderStyle : uint8_t {
   bsNone,
@@ -32,3 +34,5 @@ int32_t BorderInset(TBorderStyle BorderStyle);
 void DrawGradientFrame(TCanvas* ACanvas, TRect ARect, TColor StartColor, TColor EndColor, TColor ShadowColor,
                        TColor HighLightColor, uint8_t BandCount, TBorderStyle BorderStyle,
                        TGradientStyle GradientStyle);
+
+}  // namespace zc

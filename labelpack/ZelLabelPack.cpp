@@ -4,6 +4,8 @@
 
 #include "platform/forms/Forms.h"
 
+namespace zc {
+
 TLabelDrawTextTrace LabelDrawTextTrace;
 
 namespace {
@@ -481,7 +483,7 @@ void TZelBtnLabel::SetBtnCaption(const std::string& V) {
 }
 
 void TZelBtnLabel::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = TAccessibleRole::PushButton;
+  Info.Role = TAccessibleRole::arPushButton;
   Info.Name = FBtnCaption;
   Info.Actions = {"click"};
 }
@@ -507,3 +509,5 @@ ZEL_INVALIDATING_WRITER(BtnHighLightColor, TColor)
 ZEL_INVALIDATING_WRITER(BtnGradientColor1, TColor)
 ZEL_INVALIDATING_WRITER(BtnGradientColor2, TColor)
 #undef ZEL_INVALIDATING_WRITER
+
+}  // namespace zc

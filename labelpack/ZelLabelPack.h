@@ -10,6 +10,8 @@
 #include "labelpack/GradientFrame.h"
 #include "platform/controls/StdCtrls.h"
 
+namespace zc {
+
 // Side of a button label's button on which its caption sits.
 enum TCaptionAlign : uint8_t { caLeft, caRight, caTop, caBottom };
 
@@ -207,3 +209,5 @@ class TZelBtnLabel : public TZelCustomLabel {
   TColor FBtnGradientColor2 = 0;
   TColor FBtnCaptionColor = 0;
 };
+
+}  // namespace zc

@@ -4,6 +4,8 @@
 #include <zelcalc/platform/forms/Forms.h>
 #include <zelcalc/platform/program/RunProgram.h>
 
+using namespace zc;
+
 class TPriceForm : public TForm {
  public:
   explicit TPriceForm(TComponent* AOwner) : TForm(AOwner) {

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zc {
+
 constexpr uint32_t kA11yApp = 0;
 constexpr uint32_t kA11yNoNode = 0xFFFFFFFFu;
 
@@ -126,3 +128,5 @@ IA11yBridge* ZcCreateA11yBridge(IA11yHost* Host, const char* Address, const char
 }
 
 constexpr const char* kCreateA11yBridgeSymbol = "ZcCreateA11yBridge";
+
+}  // namespace zc

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zc {
+
 namespace {
 
 bool IsSet(const char* V) { return V && *V; }
@@ -318,3 +320,5 @@ std::string AccessibilityBusWanted() {
   }
   return RootWindowBus();
 }
+
+}  // namespace zc

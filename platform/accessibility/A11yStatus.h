@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zc {
+
 // The address of the accessibility bus when a client wants applications on it; empty when none
 // does. In this order:
 // - ZC_ACCESSIBILITY=0 (or NO_AT_BRIDGE=1): never; ZC_ACCESSIBILITY=1: whenever a bus is found.
@@ -25,3 +27,5 @@ TA11yBusAnswer AskSessionBus(const std::string& Address, int TimeoutMs);
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus where it
 // exists; empty when there is none ("disabled:" included).
 std::string SessionBusAddress();
+
+}  // namespace zc

@@ -14,6 +14,8 @@
 #include "platform/controls/Edits.h"
 #include "platform/forms/Forms.h"
 
+namespace zc {
+
 namespace {
 
 constexpr uint32_t kItemBits = 8;  // a node is (control number << 8) | (item + 1)
@@ -34,7 +36,7 @@ bool Going(const TControl* C) {
   return false;
 }
 
-bool IsTextRole(TAccessibleRole R) { return R == TAccessibleRole::Entry || R == TAccessibleRole::Text; }
+bool IsTextRole(TAccessibleRole R) { return R == TAccessibleRole::arEntry || R == TAccessibleRole::arText; }
 
 // Outer rectangle of C on the screen, in logical pixels.
 TRect ScreenRect(TControl* C) {
@@ -85,7 +87,7 @@ void TAccessibilityHost::AddChildren(TControl* C, std::vector<uint32_t>& Out) {
   for (int32_t I = 0; I < W->ControlCount(); ++I) {
     TControl* Child = W->Controls(I);
     if (!Child->Visible()) continue;
-    if (InfoOf(Child).Role == TAccessibleRole::None) AddChildren(Child, Out);
+    if (InfoOf(Child).Role == TAccessibleRole::arNone) AddChildren(Child, Out);
     else Out.push_back(NodeOf(Child));
   }
 }
@@ -111,7 +113,7 @@ uint32_t TAccessibilityHost::ParentOf(uint32_t Id) {
   if (!C) return kA11yNoNode;
   if (ItemPart(Id) >= 0) return NodeOf(C);
   for (TWinControl* P = C->Parent(); P; P = P->Parent())
-    if (InfoOf(P).Role != TAccessibleRole::None) return NodeOf(P);
+    if (InfoOf(P).Role != TAccessibleRole::arNone) return NodeOf(P);
   return kA11yApp;
 }
 
@@ -139,7 +141,7 @@ uint32_t TAccessibilityHost::StatesOf(TControl* C, const TAccessibleInfo& Info, 
   }
   if (auto* E = dynamic_cast<TCustomEdit*>(C)) {
     S |= E->ReadOnly() ? kA11yReadOnly : kA11yEditable;
-    if (Info.Role == TAccessibleRole::Text) S |= kA11yMultiLine;
+    if (Info.Role == TAccessibleRole::arText) S |= kA11yMultiLine;
   }
   return S;
 }
@@ -168,7 +170,7 @@ bool TAccessibilityHost::Describe(uint32_t Id, TA11yNode& N) {
   TRect R = ScreenRect(C);
   if (Item >= 0) {
     const TAccessibleItem& I = Info.Items[size_t(Item)];
-    N.Role = uint8_t(TAccessibleRole::MenuItem);
+    N.Role = uint8_t(TAccessibleRole::arMenuItem);
     FName = Cp1252ToUtf8(I.Name);
     FDescription.clear();
     if (!Info.Actions.empty()) N.ActionCount = 1;
@@ -193,7 +195,7 @@ bool TAccessibilityHost::Describe(uint32_t Id, TA11yNode& N) {
       N.Caret = E->CaretPos();
       N.SelStart = E->SelStart();
       N.SelEnd = E->SelStart() + E->SelLength();
-    } else if (Info.Role == TAccessibleRole::Label) {
+    } else if (Info.Role == TAccessibleRole::arLabel) {
       N.Interfaces |= kA11yHasText;
       FText = FName;
     } else {
@@ -375,7 +377,7 @@ void TAccessibilityHost::TextChanged(TControl* C, int32_t Pos, const std::string
     return;
   }
   NameChanged(C);
-  if (Info.Role == TAccessibleRole::Label) {
+  if (Info.Role == TAccessibleRole::arLabel) {
     // A label's text is its caption: said again in full.
     if (!Removed.empty()) Emit(TA11yEventKind::TextRemoved, Id, 0, int32_t(Removed.size()), Cp1252ToUtf8(Removed));
     if (!Inserted.empty()) Emit(TA11yEventKind::TextInserted, Id, 0, int32_t(Inserted.size()), Cp1252ToUtf8(Inserted));
@@ -389,7 +391,7 @@ void TAccessibilityHost::CaretMoved(TControl* C, int32_t Pos) {
 void TAccessibilityHost::NameChanged(TControl* C) {
   if (!C->Showing() || Going(C)) return;
   const TAccessibleInfo Info = InfoOf(C);
-  if (Info.Role != TAccessibleRole::None) Emit(TA11yEventKind::NameChanged, NodeOf(C), 0, 0, Cp1252ToUtf8(Info.Name));
+  if (Info.Role != TAccessibleRole::arNone) Emit(TA11yEventKind::NameChanged, NodeOf(C), 0, 0, Cp1252ToUtf8(Info.Name));
 }
 
 void TAccessibilityHost::StateChanged(TControl* C) {
@@ -491,3 +493,5 @@ void StopAccessibility() {
   if (Application) Application->OnIdle = nullptr;
   GHost.reset();
 }
+
+}  // namespace zc

@@ -12,6 +12,8 @@
 #include "platform/controls/Accessible.h"
 #include "platform/controls/Classes.h"
 
+namespace zc {
+
 class TControl;
 
 // Looks, once the main form has shown its first frame, whether the desktop wants the program on
@@ -91,3 +93,5 @@ class TAccessibilityHost final : public IA11yHost, public IAccessibilityEvents {
   std::string FName, FDescription, FText, FActionName;
   bool FServing = false;
 };
+
+}  // namespace zc

@@ -1,5 +1,7 @@
 #include "platform/backend/AppIcon.h"
 
+namespace zc {
+
 // The pixels zc_icongen wrote at build time (AppIconPixels.cpp), with C linkage so that they are
 // one object wherever this file's declarations sit.
 extern "C" const uint32_t zc_app_icon_cardinals[];
@@ -18,3 +20,5 @@ const uint32_t* AppIconPixels(int Size) {
   }
   return nullptr;
 }
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+namespace zc {
+
 namespace {
 
 // The backend of programs and tests that never installed one: windows exist only as numbers.
@@ -62,3 +64,5 @@ IBackend* SignalWakeTarget() noexcept { return GSignalTarget; }
 
 void SetBackendClient(IBackendClient* C) { GClient = C; }
 IBackendClient* BackendClient() { return GClient; }
+
+}  // namespace zc

@@ -23,25 +23,27 @@
 
 #include "platform/graphics/Graphics.h"
 
+namespace zc {
+
 using TWindowId = uint32_t;  // 0 = no window
 
 enum class TBackendEventType : uint8_t {
-  None,
-  MouseMove,    // X, Y, Shift (buttons held as ssLeft/ssRight/ssMiddle bits)
-  MouseDown,    // X, Y, Button, Shift
-  MouseUp,      // X, Y, Button, Shift
-  MouseLeave,   // the pointer left the window
-  KeyDown,      // Key (virtual-key code), Shift
-  KeyUp,        // Key, Shift
-  Char,         // Char: one printable 8-bit (Windows-1252) character; control characters
+  etNone,
+  etMouseMove,  // X, Y, Shift (buttons held as ssLeft/ssRight/ssMiddle bits)
+  etMouseDown,  // X, Y, Button, Shift
+  etMouseUp,    // X, Y, Button, Shift
+  etMouseLeave,  // the pointer left the window
+  etKeyDown,    // Key (virtual-key code), Shift
+  etKeyUp,      // Key, Shift
+  etChar,       // Char: one printable 8-bit (Windows-1252) character; control characters
                 // (Enter, Escape, Backspace, Tab, Ctrl+letter) are made by the core from KeyDown
-  Close,        // the user asked to close the window
-  Destroyed,    // another client destroyed the window: its form closes whatever its state
-  Moved,        // X, Y: new screen position of the client area's top-left
-  Resized,      // X, Y: new client width and height
-  Expose,       // the window's contents must be presented again
-  Activated,    // the window manager gave the window the focus (a click, Alt+Tab, a task bar)
-  Wake,         // from Wake() or a headless script step: nothing to do but return to the loop
+  etClose,      // the user asked to close the window
+  etDestroyed,  // another client destroyed the window: its form closes whatever its state
+  etMoved,      // X, Y: new screen position of the client area's top-left
+  etResized,    // X, Y: new client width and height
+  etExpose,     // the window's contents must be presented again
+  etActivated,  // the window manager gave the window the focus (a click, Alt+Tab, a task bar)
+  etWake,       // from Wake() or a headless script step: nothing to do but return to the loop
 };
 
 // A set of up to 32 enumeration values, the framework's "set of" type.
@@ -101,7 +103,7 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
                   crSizeAll = -22;
 
 struct TBackendEvent {
-  TBackendEventType Type = TBackendEventType::None;
+  TBackendEventType Type = TBackendEventType::etNone;
   TWindowId Window = 0;
   int32_t X = 0, Y = 0;   // client coordinates of Window
   uint8_t Button = 0;     // 0 left, 1 right, 2 middle
@@ -255,3 +257,5 @@ class IBackendClient {
 };
 void SetBackendClient(IBackendClient* C);
 IBackendClient* BackendClient();
+
+}  // namespace zc

@@ -1,5 +1,7 @@
 #include "platform/backend/CharSets.h"
 
+namespace zc {
+
 namespace {
 
 // Unicode code points of Windows-1252 bytes 0x80-0x9F; the unassigned ones keep their value.
@@ -87,3 +89,5 @@ std::string Cp1252ToLatin1(const std::string& Text) {
   }
   return Out;
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zc {
+
 // The Windows-1252 byte of Unicode code point C, or '?' when it has none.
 char UnicodeToCp1252(uint32_t C);
 
@@ -21,3 +23,5 @@ std::string Latin1ToCp1252(const std::string& Text);
 // ISO 8859-1 text of Windows-1252 Text: the 1252 characters in 0x80-0x9F (the euro sign, curly
 // quotes, ...) have none and become '?'.
 std::string Cp1252ToLatin1(const std::string& Text);
+
+}  // namespace zc

@@ -1,5 +1,7 @@
 #include "platform/backend/CursorNames.h"
 
+namespace zc {
+
 const char* const* CursorThemeNames(TCursor C) {
   static const char* const None[] = {nullptr};
   static const char* const Arrow[] = {"default", "left_ptr", nullptr};
@@ -44,3 +46,5 @@ const char* const* CursorThemeNames(TCursor C) {
     default: return Arrow;
   }
 }
+
+}  // namespace zc

@@ -4,7 +4,11 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 // A nullptr-terminated list of names to try in order, the preferred first; for crNone (a blank
 // cursor, made by the caller) an empty list. Every other cursor ends with a core cursor font name,
 // so a theme of any age has one of them.
 const char* const* CursorThemeNames(TCursor C);
+
+}  // namespace zc

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zc {
+
 namespace {
 std::string_view Trim(std::string_view S) {
   while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
@@ -82,3 +84,5 @@ int32_t FittingScale(int32_t Scale, int32_t Width, int32_t Height, int32_t Scree
   if (Height > 0) S = std::min(S, ScreenHeight / Height);
   return std::max(1, S);
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace zc {
+
 // The environment variable that overrides the desktop's scale: a whole number from 1 to 8.
 inline constexpr const char* kScaleVariable = "ZC_SCALE";
 inline constexpr int32_t kMaxDeviceScale = 8;
@@ -30,3 +32,5 @@ bool ScaleOverridden();
 // The largest scale up to Scale at which a window of Width x Height logical pixels fits a screen
 // of ScreenWidth x ScreenHeight device pixels; at least 1.
 int32_t FittingScale(int32_t Scale, int32_t Width, int32_t Height, int32_t ScreenWidth, int32_t ScreenHeight);
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 class TEventQueue {
  public:
   void Push(TBackendEvent E, uint64_t Time) {
@@ -26,3 +28,5 @@ class TEventQueue {
  private:
   std::deque<TBackendEvent> FEvents;
 };
+
+}  // namespace zc

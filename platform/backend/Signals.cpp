@@ -7,6 +7,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 namespace {
 
 constexpr int kSignals[2] = {SIGINT, SIGTERM};
@@ -49,3 +51,5 @@ void ReleaseTerminationSignals() {
 int PendingTerminationSignal() { return GSignal; }
 
 void ClearTerminationSignal() { GSignal = 0; }
+
+}  // namespace zc

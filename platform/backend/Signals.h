@@ -9,6 +9,8 @@
 // A signal ignored when they are first held (SIGINT of a background job) stays ignored.
 #pragma once
 
+namespace zc {
+
 // Installs the handler where nobody holds the signals yet; counted, each hold ends with a release,
 // and the last release puts back what was there.
 void HoldTerminationSignals();
@@ -16,3 +18,5 @@ void ReleaseTerminationSignals();
 // The signal recorded since the last clear, 0 for none.
 int PendingTerminationSignal();
 void ClearTerminationSignal();
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+namespace zc {
+
 namespace {
 
 class TReader {
@@ -110,3 +112,5 @@ uint32_t CaretBlinkTimeFrom(const std::optional<TXSettings>& S, uint32_t Default
   if (*S->CursorBlinkTime <= 0) return 0;
   return uint32_t(std::max(*S->CursorBlinkTime / 2, 50));
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace zc {
+
 struct TXSettings {
   std::optional<int32_t> DoubleClickTime;  // Net/DoubleClickTime, ms
   std::optional<int32_t> CursorBlinkTime;  // Net/CursorBlinkTime: one whole on-off cycle, ms
@@ -37,3 +39,5 @@ class TDesktopTimes {
   uint64_t FReadMs = 0;
   uint32_t FDoubleClick = 500, FBlink = 530;
 };
+
+}  // namespace zc

@@ -7,6 +7,8 @@
 #include "platform/controls/Edits.h"
 #include "platform/controls/StdCtrls.h"
 
+namespace zc {
+
 IAccessibilityEvents* GAccessibility = nullptr;
 
 std::string WithoutAccelerators(const std::string& S) {
@@ -23,7 +25,7 @@ std::string WithoutAccelerators(const std::string& S) {
 void TControl::DescribeAccessible(TAccessibleInfo& Info) {
   GetAccessibleInfo(Info);
   if (!FAccessible) return;
-  if (FAccessible->Role != TAccessibleRole::None) Info.Role = FAccessible->Role;
+  if (FAccessible->Role != TAccessibleRole::arNone) Info.Role = FAccessible->Role;
   if (!FAccessible->Name.empty()) Info.Name = FAccessible->Name;
   if (!FAccessible->Description.empty()) Info.Description = FAccessible->Description;
   Info.Live = Info.Live || FAccessible->Live;
@@ -45,25 +47,25 @@ bool TControl::DoAccessibleAction(int32_t Action, int32_t Item) {
 }
 
 void TCustomLabel::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = TAccessibleRole::Label;
+  Info.Role = TAccessibleRole::arLabel;
   Info.Name = FShowAccelChar ? WithoutAccelerators(Caption()) : Caption();
 }
 
 void TButton::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = TAccessibleRole::PushButton;
+  Info.Role = TAccessibleRole::arPushButton;
   Info.Name = WithoutAccelerators(Caption());
   Info.Default = FDefault;
   Info.Actions = {"click"};
 }
 
 void TSpeedButton::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = TAccessibleRole::PushButton;
+  Info.Role = TAccessibleRole::arPushButton;
   Info.Name = WithoutAccelerators(Caption().empty() ? Hint() : Caption());
   Info.Actions = {"click"};
 }
 
 void TCustomEdit::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = FMultiLine ? TAccessibleRole::Text : TAccessibleRole::Entry;
+  Info.Role = FMultiLine ? TAccessibleRole::arText : TAccessibleRole::arEntry;
   Info.Actions = {"menu"};
 }
 
@@ -74,3 +76,5 @@ bool TCustomEdit::DoAccessibleAction(int32_t Action, int32_t Item) {
   ShowContextMenu({C.Left, C.Bottom});
   return true;
 }
+
+}  // namespace zc

@@ -11,20 +11,22 @@
 #include <string>
 #include <vector>
 
+namespace zc {
+
 class TControl;
 
 enum class TAccessibleRole : uint8_t {
-  None,        // not exposed (decoration); its children are
-  Frame,       // a top-level window
-  Alert,       // a message box
-  Dialog,
-  PushButton,
-  Label,
-  Entry,       // a one-line edit
-  Text,        // a multi-line edit
-  PopupMenu,
-  MenuItem,
-  Panel,
+  arNone,      // not exposed (decoration); its children are
+  arFrame,     // a top-level window
+  arAlert,     // a message box
+  arDialog,
+  arPushButton,
+  arLabel,
+  arEntry,     // a one-line edit
+  arText,      // a multi-line edit
+  arPopupMenu,
+  arMenuItem,
+  arPanel,
 };
 
 // An element of a control that has no control of its own (a menu's items).
@@ -35,7 +37,7 @@ struct TAccessibleItem {
 };
 
 struct TAccessibleInfo {
-  TAccessibleRole Role = TAccessibleRole::None;
+  TAccessibleRole Role = TAccessibleRole::arNone;
   std::string Name;          // Windows-1252, as every text of the framework
   std::string Description;
   bool Live = false;         // its changes are announced as they happen (a result display)
@@ -51,7 +53,7 @@ struct TAccessibleInfo {
 struct TAccessibleOverrides {
   std::string Name;
   std::string Description;
-  TAccessibleRole Role = TAccessibleRole::None;  // None: the class's own
+  TAccessibleRole Role = TAccessibleRole::arNone;  // None: the class's own
   bool Live = false;
 };
 
@@ -80,3 +82,5 @@ std::string WithoutAccelerators(const std::string& S);
 
 // The bridge in charge, null when none is loaded.
 extern IAccessibilityEvents* GAccessibility;
+
+}  // namespace zc

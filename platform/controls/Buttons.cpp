@@ -1,5 +1,7 @@
 #include "platform/controls/Buttons.h"
 
+namespace zc {
+
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   FControlStyle = {csCaptureMouse, csDoubleClicks};
   SetBounds(0, 0, 23, 22);
@@ -131,3 +133,5 @@ void TSpeedButton::WndProc(TMessage& M) {
   }
   TGraphicControl::WndProc(M);
 }
+
+}  // namespace zc

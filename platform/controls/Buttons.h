@@ -5,6 +5,8 @@
 
 #include "platform/controls/Controls.h"
 
+namespace zc {
+
 enum TButtonState : uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // Drawn raised, sunken while held. Its own mouse-up clicks when released inside (after the
@@ -42,3 +44,5 @@ class TSpeedButton : public TGraphicControl {
   int32_t FNumGlyphs = 1;
   bool FFlat = false;
 };
+
+}  // namespace zc

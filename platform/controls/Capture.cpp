@@ -2,6 +2,8 @@
 // under the pointer.
 #include "platform/controls/Controls.h"
 
+namespace zc {
+
 namespace {
 
 TControl* GCapture = nullptr;
@@ -31,3 +33,5 @@ void TControl::SetMouseCapture(bool V) {
   if (V) GCapture = this;
   else if (GCapture == this) GCapture = nullptr;
 }
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <strings.h>
 
+namespace zc {
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -115,3 +117,5 @@ std::optional<char> KeyToControlChar(uint16_t Key, TShiftState Shift) {
 }
 
 char UpCase(char C) { return (C >= 'a' && C <= 'z') ? char(C - 'a' + 'A') : C; }
+
+}  // namespace zc

@@ -11,6 +11,8 @@
 #include "platform/backend/Backend.h"
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 class TObject {
  public:
@@ -197,3 +199,5 @@ enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, b
 // MessageBeep types.
 constexpr uint32_t MB_OK = 0x00, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
                    MB_ICONASTERISK = 0x40;
+
+}  // namespace zc

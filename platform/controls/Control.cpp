@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace zc {
+
 TWinControl* GetParentTopLevel(const TControl* C) { return C ? C->TopLevel() : nullptr; }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()), FCanvas(std::make_unique<TCanvas>()) {
@@ -337,3 +339,5 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+}  // namespace zc

@@ -2,6 +2,11 @@
 // buffer with their own clip and origin), graphic controls, mouse capture, focus and timers.
 #pragma once
 
+// Macros of Xlib named like names here, for a file that included Xlib first: saved, then
+// restored at the end of this header.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +19,8 @@
 #include "platform/controls/Classes.h"
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/Graphics.h"
+
+namespace zc {
 
 enum TControlStyleItem : uint8_t {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -440,3 +447,6 @@ void SetPrimaryText(const std::string& S);
 
 // Draws a dotted focus rectangle (every other pixel) just inside R, in the canvas coordinates.
 void DrawFocusRect(TCanvas& Canvas, const TRect& R);
+
+}  // namespace zc
+#pragma pop_macro("KeyPress")

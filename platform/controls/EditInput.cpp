@@ -1,5 +1,7 @@
 #include "platform/controls/Edits.h"
 
+namespace zc {
+
 // The editor's input: mouse, keys, the messages of a native edit, the context menu.
 
 void TCustomEdit::WndProc(TMessage& M) {
@@ -283,3 +285,4 @@ void TCustomEdit::ShowContextMenu(TPoint ClientPos) {
   }
 }
 
+}  // namespace zc

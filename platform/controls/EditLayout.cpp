@@ -4,6 +4,8 @@
 
 #include "platform/graphics/TextLayout.h"
 
+namespace zc {
+
 // The editor's metrics and layout: rows, the caret and the hit test, scrolling. Character widths
 // come from the font once per font and character (8-bit text: a table of 256 advances, each
 // filled when the character is first met), so laying out or measuring a line is a sum over its
@@ -67,7 +69,7 @@ int32_t TCustomEdit::LayoutWrapWidth() const { return WordWrapOn() ? std::max(1,
 TLayoutRules TCustomEdit::LayoutRules(int32_t WrapWidth) const {
   TLayoutRules Rules;
   Rules.LineBreaks = FMultiLine;
-  Rules.Wrap = WordWrapOn() ? TWrap::Anywhere : TWrap::None;
+  Rules.Wrap = WordWrapOn() ? TWrap::wrAnywhere : TWrap::wrNone;
   Rules.Width = WrapWidth;
   return Rules;
 }
@@ -295,3 +297,4 @@ void TCustomEdit::InvalidateCaret() {
   T->InvalidateArea(R);
 }
 
+}  // namespace zc

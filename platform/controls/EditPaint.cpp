@@ -1,5 +1,7 @@
 #include "platform/controls/Edits.h"
 
+namespace zc {
+
 // The editor's painting: border, then the visible rows inside the formatting rectangle (only the
 // characters that can be seen are measured and drawn), the selection, the caret.
 
@@ -68,3 +70,4 @@ void TCustomEdit::Paint() {
   }
 }
 
+}  // namespace zc

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/TextLayout.h"
 
+namespace zc {
+
 namespace {
 
 // Character classes for word movement and double-click selection.
@@ -97,3 +99,5 @@ std::vector<std::string> SplitLines(const std::string& T) {
   }
   return L;
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace zc {
+
 // A read-only view of an editor's text.
 struct TEditText {
   const std::string& Text;
@@ -36,3 +38,5 @@ struct TEditText {
 // The lines of a memo text without their breaks: a break at the very end opens no further line,
 // an empty text has none.
 std::vector<std::string> SplitLines(const std::string& Text);
+
+}  // namespace zc

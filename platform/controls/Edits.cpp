@@ -4,6 +4,8 @@
 
 #include "platform/graphics/TextLayout.h"
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 // TMemoStrings
 
@@ -379,3 +381,5 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::
 }
 
 TCustomMemo::~TCustomMemo() = default;
+
+}  // namespace zc

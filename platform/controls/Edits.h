@@ -12,6 +12,11 @@
 // text model in EditText.h; rows come from the line layout in graphics/TextLayout.h.
 #pragma once
 
+// Macros of Xlib named like names here, for a file that included Xlib first: saved, then
+// restored at the end of this header.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -21,6 +26,8 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/EditText.h"
+
+namespace zc {
 
 class TCustomMemo;
 struct TLayoutRules;
@@ -300,3 +307,6 @@ class TMemo : public TCustomMemo {
  public:
   using TCustomMemo::TCustomMemo;
 };
+
+}  // namespace zc
+#pragma pop_macro("KeyPress")

@@ -1,5 +1,7 @@
 #include "platform/controls/ExtCtrls.h"
 
+namespace zc {
+
 TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(csReplicatable);
   SetBounds(0, 0, 50, 50);
@@ -47,3 +49,5 @@ void TBevel::Paint() {
     case bsSpacer: break;
   }
 }
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 
 #include "platform/controls/Controls.h"
 
+namespace zc {
+
 enum TBevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 enum TBevelStyle : uint8_t { bsLowered, bsRaised };
 
@@ -23,3 +25,5 @@ class TBevel : public TGraphicControl {
   TBevelShape FShape = bsBox;
   TBevelStyle FStyle = bsLowered;
 };
+
+}  // namespace zc

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zc {
+
 bool TWinControl::CanFocus() const {
   TWinControl* T = TopLevel();
   if (!T || !T->Enabled()) return false;
@@ -101,3 +103,5 @@ void TWinControl::RemoveFocus() {
   // now), or the form itself.
   T->FocusChild(T->FindNextControl(Focus, true, true, false));
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zc {
+
 void DrawFocusRect(TCanvas& Canvas, const TRect& R) {
   TColor C = clBlack;
   for (int32_t X = R.Left; X < R.Right; X += 2) {
@@ -172,3 +174,5 @@ void TWinControl::PaintControls(const TRect& Area) {
       if ((dynamic_cast<TWinControl*>(C) != nullptr) == (Pass == 1)) C->PaintArea(Area);
     }
 }
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace zc {
+
 namespace {
 
 TPopupMenuHandler& PopupHandler() {
@@ -18,3 +20,5 @@ int32_t ShowPopupMenu(const std::vector<TPopupItem>& Items, TPoint ScreenPos) {
   if (!PopupHandler() || Items.empty()) return -1;
   return PopupHandler()(Items, ScreenPos);
 }
+
+}  // namespace zc

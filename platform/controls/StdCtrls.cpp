@@ -1,5 +1,7 @@
 #include "platform/controls/StdCtrls.h"
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(csOpaque).Include(csReplicatable);
@@ -227,3 +229,5 @@ void TButton::Paint() {
     DrawFocusRect(C, F);
   }
 }
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 
 #include "platform/controls/Controls.h"
 
+namespace zc {
+
 // A caption drawn on the parent's area. Paint fills with Color unless Transparent, then draws
 // the caption with Alignment, Layout and WordWrap (grey embossed when disabled).
 class TCustomLabel : public TGraphicControl {
@@ -80,3 +82,5 @@ class TButton : public TWinControl {
   bool FMouseDown = false;   // left button went down on it
   bool FSpaceDown = false;
 };
+
+}  // namespace zc

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace zc {
+
 namespace {
 
 struct TTimerRec {
@@ -66,3 +68,5 @@ int32_t MsUntilNextTimer() {
   for (auto& T : Timers()) Next = std::min(Next, T.Due);
   return Next <= Now ? 0 : int32_t(std::min<uint64_t>(Next - Now, 0x7FFFFFFF));
 }
+
+}  // namespace zc

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zc {
+
 namespace {
 
 uintptr_t GNextHandle = 1;
@@ -293,3 +295,5 @@ void TWinControl::ParentChanged() {
   }
   if (FParent->HandleAllocated()) HandleNeeded();
 }
+
+}  // namespace zc

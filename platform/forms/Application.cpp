@@ -9,6 +9,8 @@
 #include "platform/backend/Signals.h"
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
@@ -234,3 +236,5 @@ void TApplication::Reset() {
   ReleaseCapture();
   SetMouseControl(nullptr);
 }
+
+}  // namespace zc

@@ -6,6 +6,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 // Device pixels per logical pixel of the installed backend.
 inline int32_t DeviceScale() { return std::max(1, Backend().DeviceScale()); }
 // The logical pixel a device coordinate falls in (rounding down, also left of or above zero).
@@ -17,3 +19,5 @@ inline TRect ToLogical(const TRect& R, int32_t S) {
 }
 // The primary screen (monitor) in logical pixels.
 inline TRect LogicalScreen() { return ToLogical(Backend().ScreenBounds(), DeviceScale()); }
+
+}  // namespace zc

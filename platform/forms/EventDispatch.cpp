@@ -10,16 +10,18 @@
 #include "platform/forms/FormList.h"
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 void TApplication::DispatchEvent(const TBackendEvent& E) {
   TCustomForm* F = FindFormByWindow(E.Window);
   switch (E.Type) {
-    case TBackendEventType::MouseMove:
-    case TBackendEventType::MouseDown:
-    case TBackendEventType::MouseUp: {
+    case TBackendEventType::etMouseMove:
+    case TBackendEventType::etMouseDown:
+    case TBackendEventType::etMouseUp: {
       if (!F || !F->Visible()) return;
       if (F->FDisabledByModal || !F->Enabled()) {
         // A press elsewhere closes a popup menu, and the modal form on top may act on it.
-        if (E.Type == TBackendEventType::MouseDown && !FModalStack.empty()) {
+        if (E.Type == TBackendEventType::etMouseDown && !FModalStack.empty()) {
           TCustomForm* Top = FModalStack.back();
           if (Top->IsPopup()) Top->SetModalResult(mrCancel);
           else if (Top->OnPressOutside) Top->OnPressOutside(Top);
@@ -29,13 +31,13 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       DispatchMouse(F, E);
       return;
     }
-    case TBackendEventType::MouseLeave:
+    case TBackendEventType::etMouseLeave:
       if (TControl* M = GetMouseControl(); M && GetParentForm(M) == F) {
         SetMouseControl(nullptr);
         M->Perform(CM_MOUSELEAVE, 0, 0);
       }
       return;
-    case TBackendEventType::KeyDown: {
+    case TBackendEventType::etKeyDown: {
       TCustomForm* A = ActiveForm();
       if (!A) return;
       const TShiftState S = TShiftState::FromBits(E.Shift & (kShiftBit | kAltBit | kCtrlBit));
@@ -51,7 +53,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       if (TCustomForm* Now = ActiveForm()) Now->DispatchChar(*Ch);
       return;
     }
-    case TBackendEventType::KeyUp: {
+    case TBackendEventType::etKeyUp: {
       FKeyMadeControlChar = false;
       FKeypadDecimal = false;
       TCustomForm* A = ActiveForm();
@@ -60,7 +62,7 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       A->DispatchKeyUp(E.Key, S);
       return;
     }
-    case TBackendEventType::Char: {
+    case TBackendEventType::etChar: {
       uint8_t C = uint8_t(E.Char);
       // Control characters come from the key-downs.
       if (C < 32 || C == 127 || FKeyMadeControlChar) return;
@@ -71,10 +73,10 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       if (TCustomForm* A = ActiveForm()) A->DispatchChar(Typed);
       return;
     }
-    case TBackendEventType::Close:
+    case TBackendEventType::etClose:
       if (F && !F->FDisabledByModal) F->Close();
       return;
-    case TBackendEventType::Destroyed:
+    case TBackendEventType::etDestroyed:
       // The window is gone, so the form closes even under a modal loop: a modal form as Cancel,
       // the main form ending the program (every modal loop over it ends too).
       if (!F) return;
@@ -85,10 +87,10 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
         F->Close();
       }
       return;
-    case TBackendEventType::Moved:
+    case TBackendEventType::etMoved:
       if (F) F->WindowMoved(ToLogical(E.X, DeviceScale()), ToLogical(E.Y, DeviceScale()));
       return;
-    case TBackendEventType::Resized: {
+    case TBackendEventType::etResized: {
       // No larger than the screen can show: a size beyond it (another client's make-believe)
       // would only cost a back buffer of its size.
       const TRect Screen = Backend().ScreenBounds();
@@ -99,14 +101,14 @@ void TApplication::DispatchEvent(const TBackendEvent& E) {
       }
       return;
     }
-    case TBackendEventType::Activated:
+    case TBackendEventType::etActivated:
       // A form a modal loop keeps disabled passes the activation on to the form on top, as the
       // owner of a modal dialog does on every desktop (some window managers activate the owner).
       if (F && F->FDisabledByModal && !FModalStack.empty() && FModalStack.back()->Visible() &&
           FModalStack.back()->WindowId())
         Backend().SetInputFocus(FModalStack.back()->WindowId());
       return;
-    case TBackendEventType::Expose:
+    case TBackendEventType::etExpose:
       if (F) {
         F->MarkDrawn(Rect(0, 0, F->ClientWidth(), F->ClientHeight()));
         F->Present();
@@ -153,7 +155,7 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
   // capture the mouse still gets the release of its press (outside it: no click), and the
   // control under the pointer, which was not pressed, gets nothing.
   TControl* Pressed = nullptr;
-  if (E.Type == TBackendEventType::MouseUp && E.Button == 0) {
+  if (E.Type == TBackendEventType::etMouseUp && E.Button == 0) {
     Pressed = FPressGuard && FPressGuard->Alive() ? static_cast<TControl*>(FPressGuard->Get()) : nullptr;
     FPressGuard.reset();
     if (Pressed) Target = Pressed;
@@ -162,7 +164,7 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
   TPoint T = Target->ScreenToClient(Screen);
   uint8_t Bits = E.Shift;
   uint32_t Msg = WM_MOUSEMOVE;
-  if (E.Type == TBackendEventType::MouseDown) {
+  if (E.Type == TBackendEventType::etMouseDown) {
     static const uint32_t Down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const uint32_t Dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
     static const uint8_t Held[] = {kLeftBit, kRightBit, kMiddleBit};
@@ -191,7 +193,7 @@ void TApplication::DispatchMouse(TCustomForm* F, const TBackendEvent& E) {
       if (!GT.Alive()) return;
     }
     if (B == 0) FPressGuard = std::make_unique<TObjectGuard>(Target);
-  } else if (E.Type == TBackendEventType::MouseUp) {
+  } else if (E.Type == TBackendEventType::etMouseUp) {
     static const uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     Msg = Up[std::min<uint8_t>(E.Button, 2)];
   }
@@ -214,3 +216,5 @@ void TApplication::CancelPress() {
   std::unique_ptr<TObjectGuard> G = std::move(FPressGuard);
   if (G && G->Alive()) static_cast<TControl*>(G->Get())->Perform(WM_CANCELMODE, 0, 0);
 }
+
+}  // namespace zc

@@ -6,6 +6,8 @@
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 std::vector<TCustomForm*>& AllForms() {
   static std::vector<TCustomForm*> L;
   return L;
@@ -238,7 +240,9 @@ void TCustomForm::DoCreate() {
 }
 
 void TCustomForm::GetAccessibleInfo(TAccessibleInfo& Info) {
-  Info.Role = TAccessibleRole::Frame;
+  Info.Role = TAccessibleRole::arFrame;
   Info.Name = Caption();
   Info.Modal = FFormState.Contains(fsModal);
 }
+
+}  // namespace zc

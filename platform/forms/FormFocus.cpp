@@ -6,6 +6,8 @@
 #include "platform/forms/FormList.h"
 #include "platform/controls/StdCtrls.h"
 
+namespace zc {
+
 void TCustomForm::Activate() {
   FActive = true;
   TObjectGuard G(this);
@@ -144,3 +146,5 @@ void TCustomForm::DispatchChar(char Ch) {
   }
   (Target ? Target : this)->Perform(WM_CHAR, uint8_t(Ch), 0);
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 void TCustomForm::ResizeBuffer() {
   // A form without a window draws nothing: its buffer takes its size when the window is made,
   // not at every step of a constructor setting the bounds.
@@ -89,3 +91,5 @@ void TCustomForm::PaintNow() {
   }
   Present();
 }
+
+}  // namespace zc

@@ -11,6 +11,8 @@
 
 #include "platform/controls/Controls.h"
 
+namespace zc {
+
 enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
@@ -313,3 +315,5 @@ void Sleep(uint32_t Ms);
 // Presents what was drawn, then waits up to Ms unless the user's input comes first
 // (TApplication::WaitUnlessInput): the program goes on answering meanwhile. True when input came.
 bool SleepUnlessInput(uint32_t Ms);
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include "platform/forms/FormList.h"
 #include "platform/controls/StdCtrls.h"
 
+namespace zc {
+
 namespace {
 
 // The message, wrapped within the label's width; a word wider than that is broken too.
@@ -52,7 +54,7 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   Box->SetName("MessageBox");
   Box->SetBorderStyle(TFormBorderStyle::bsDialog);
   Box->SetCaption(Caption);
-  Box->Accessible().Role = TAccessibleRole::Alert;
+  Box->Accessible().Role = TAccessibleRole::arAlert;
   Box->Accessible().Description = Text;
   auto* L = new TMessageText(Box.get());
   L->SetName("Message");
@@ -88,3 +90,5 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   Box->ShowModal();
   return IDOK;
 }
+
+}  // namespace zc

@@ -6,6 +6,8 @@
 
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 TModalResult TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
@@ -67,3 +69,5 @@ TModalResult TCustomForm::ShowModal() {
   }
   return G.Alive() ? FModalResult : mrCancel;
 }
+
+}  // namespace zc

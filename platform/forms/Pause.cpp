@@ -6,6 +6,8 @@
 
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 namespace {
 
 bool IsModifierKey(uint16_t Key) {
@@ -26,17 +28,17 @@ enum class TPauseRole { HandledNow, Waits, EndsPause };
 
 TPauseRole RoleOf(const TBackendEvent& E) {
   switch (E.Type) {
-    case TBackendEventType::KeyDown:
+    case TBackendEventType::etKeyDown:
       return IsModifierKey(E.Key) ? TPauseRole::Waits : TPauseRole::EndsPause;
-    case TBackendEventType::Char:
-    case TBackendEventType::MouseDown:
-    case TBackendEventType::Close:
-    case TBackendEventType::Destroyed:
+    case TBackendEventType::etChar:
+    case TBackendEventType::etMouseDown:
+    case TBackendEventType::etClose:
+    case TBackendEventType::etDestroyed:
       return TPauseRole::EndsPause;
-    case TBackendEventType::MouseMove:
-    case TBackendEventType::MouseUp:
-    case TBackendEventType::MouseLeave:
-    case TBackendEventType::KeyUp:
+    case TBackendEventType::etMouseMove:
+    case TBackendEventType::etMouseUp:
+    case TBackendEventType::etMouseLeave:
+    case TBackendEventType::etKeyUp:
       return TPauseRole::Waits;
     default:
       return TPauseRole::HandledNow;
@@ -89,3 +91,5 @@ bool SleepUnlessInput(uint32_t Ms) {
   }
   return Application->WaitUnlessInput(Ms);
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 namespace {
 
 // The character after the first single '&' of a caption ("&&" is a plain '&'); 0 when none.
@@ -86,7 +88,7 @@ class TPopupMenuForm : public TForm {
 
  protected:
   void GetAccessibleInfo(TAccessibleInfo& Info) override {
-    Info.Role = TAccessibleRole::PopupMenu;
+    Info.Role = TAccessibleRole::arPopupMenu;
     Info.Actions = {"click"};  // of each item
     for (size_t I = 0; I < FItems.size(); ++I)
       Info.Items.push_back({WithoutAccelerators(FItems[I].Caption), FItems[I].Enabled, int32_t(I) == FHot});
@@ -156,3 +158,5 @@ int32_t RunPopupMenu(const std::vector<TPopupItem>& Items, TPoint P) {
   F->ShowModal();
   return F->Chosen;
 }
+
+}  // namespace zc

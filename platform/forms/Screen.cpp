@@ -9,6 +9,8 @@
 #include "platform/forms/DevicePixels.h"
 #include "platform/forms/FormList.h"
 
+namespace zc {
+
 int32_t TScreen::Width() const { return LogicalScreen().Width(); }
 
 int32_t TScreen::Height() const { return LogicalScreen().Height(); }
@@ -61,9 +63,9 @@ TMonitor TScreen::MonitorFromRect(const TRect& R) const {
   return *Best;
 }
 
-int32_t TScreen::PixelsPerInch() const { return 96 * ::DeviceScale(); }
+int32_t TScreen::PixelsPerInch() const { return 96 * zc::DeviceScale(); }
 
-int32_t TScreen::DeviceScale() const { return ::DeviceScale(); }
+int32_t TScreen::DeviceScale() const { return zc::DeviceScale(); }
 
 int32_t TScreen::FormCount() const { return int32_t(AllForms().size()); }
 
@@ -75,3 +77,5 @@ TWinControl* TScreen::ActiveControl() const {
   TCustomForm* F = ActiveForm();
   return F ? F->ActiveControl() : nullptr;
 }
+
+}  // namespace zc

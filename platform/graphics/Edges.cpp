@@ -1,5 +1,7 @@
 #include "platform/graphics/Edges.h"
 
+namespace zc {
+
 int32_t EdgeWidth(const TEdgeRings& Edge) {
   int32_t W = 0;
   for (uint8_t I = 0; I < Edge.Count; ++I) W += Edge.Rings[I].Width;
@@ -37,3 +39,5 @@ const TEdgeRings& EdgeOf(TEdgeStyle Style) { return kEdges[Style <= esRaised ? S
 int32_t EdgeWidth(TEdgeStyle Style) { return EdgeWidth(EdgeOf(Style)); }
 
 void DrawEdges(TCanvas& Canvas, TRect& Rect, TEdgeStyle Style) { DrawEdgeRings(Canvas, Rect, EdgeOf(Style), kPalette); }
+
+}  // namespace zc

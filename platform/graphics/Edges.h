@@ -7,6 +7,8 @@
 
 #include "platform/graphics/Graphics.h"
 
+namespace zc {
+
 // Width nested one-pixel rings in two colours, named by their index in a palette.
 struct TEdgeRing {
   uint8_t Width;
@@ -37,3 +39,5 @@ enum TEdgeStyle : uint8_t {
 
 int32_t EdgeWidth(TEdgeStyle Style);
 void DrawEdges(TCanvas& Canvas, TRect& Rect, TEdgeStyle Style);
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zc {
+
 namespace gamma_detail {
 
 constexpr double kLn2 = 0.693147180559945309417;
@@ -73,3 +75,5 @@ constexpr TGammaTables MakeGammaTables() {
 }
 
 inline constexpr TGammaTables kGamma = MakeGammaTables();
+
+}  // namespace zc

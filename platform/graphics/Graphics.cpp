@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 // System colours: the classic scheme, changeable at run time.
 namespace {
@@ -422,3 +424,5 @@ bool SaveSurfaceToPNG(const TConstSurface& S, const std::string& FileName) {
   if (std::fclose(File) != 0) Ok = false;
   return Ok;
 }
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zc {
+
 // ---------------------------------------------------------------------------------------------
 // Colours. Explicit colours are 0x00BBGGRR (red in the low byte); bit 31 set names a system colour
 // whose index is in the low byte. ColorToRGB resolves a system colour at the time of the call.
@@ -352,3 +354,5 @@ struct TFontCheck {
   std::string Message;
 };
 TFontCheck CheckFont(const TFont& Font);
+
+}  // namespace zc

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace zc {
+
 // A line break is "\r\n", a lone '\n' or a lone '\r'.
 constexpr bool IsLineBreak(uint32_t C) { return C == '\n' || C == '\r'; }
 constexpr bool IsBlank(uint32_t C) { return C == ' ' || C == '\t'; }
@@ -29,19 +31,19 @@ bool InsideLineBreak(size_t N, const TCode& Code, size_t Pos) {
 
 // How a row that runs past the width is broken.
 enum class TWrap : uint8_t {
-  None,  // rows end at line breaks only
+  wrNone,  // rows end at line breaks only
   // DrawText: words stay whole (the first word of a row goes in however long; blanks before it
   // at the start of a paragraph belong to it); blanks at a soft break, and at the end of a
   // paragraph that wraps, belong to no row.
-  Words,
+  wrWords,
   // The editor: a word wider than a row breaks where it overflows; the first character of a
   // row always goes in; blanks at a soft break hang at the end of their row.
-  Anywhere,
+  wrAnywhere,
 };
 
 struct TLayoutRules {
   bool LineBreaks = true;  // false: the whole text is one line, breaks included
-  TWrap Wrap = TWrap::None;
+  TWrap Wrap = TWrap::wrNone;
   int32_t Width = 0;  // row width for wrapping
 };
 
@@ -84,7 +86,7 @@ void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLay
       while (E < N && !IsLineBreak(Code(E))) ++E;
     else
       E = N;
-    if (Rules.Wrap == TWrap::None) {
+    if (Rules.Wrap == TWrap::wrNone) {
       Emit(P, E);
     } else {
       size_t L = P;
@@ -99,7 +101,7 @@ void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLay
           ++I;
         }
         size_t End, Next;
-        if (Rules.Wrap == TWrap::Anywhere) {
+        if (Rules.Wrap == TWrap::wrAnywhere) {
           if (I == E) {
             End = Next = E;
           } else if (IsBlank(Code(I))) {
@@ -136,3 +138,5 @@ void LayoutRows(size_t N, const TCode& Code, const TAdvance& Advance, const TLay
     P = E + LineBreakLength(N, Code, E);
   }
 }
+
+}  // namespace zc

@@ -29,6 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zc {
+
 uint32_t CP1252ToUnicode(uint8_t C) {
   static constexpr uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -725,7 +727,7 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
     // are neither drawn nor measured.
     TLayoutRules Rules;
     Rules.LineBreaks = !SingleLine;
-    Rules.Wrap = !WordBreak ? TWrap::None : BreakWords ? TWrap::Anywhere : TWrap::Words;
+    Rules.Wrap = !WordBreak ? TWrap::wrNone : BreakWords ? TWrap::wrAnywhere : TWrap::wrWords;
     Rules.Width = Rect.Width();
     LayoutRows(
         Chars.size(), [](size_t I) { return Chars[I].Code; },
@@ -809,3 +811,5 @@ int32_t DrawText(TCanvas& Canvas, const std::string& Text, TRect& Rect, uint32_t
   if (!Touched.IsEmpty() && Canvas.OnDrawn) Canvas.OnDrawn(Touched);
   return Total;
 }
+
+}  // namespace zc

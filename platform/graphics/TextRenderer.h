@@ -8,6 +8,8 @@
 
 #include "platform/graphics/Graphics.h"
 
+namespace zc {
+
 // A font at one pixel size, as the renderer resolved it (opaque outside TextRenderer.cpp).
 struct TSizedFace;
 
@@ -58,3 +60,5 @@ class TTextRenderer {
 
 // Windows-1252 byte to Unicode code point.
 uint32_t CP1252ToUnicode(uint8_t C);
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace zc {
+
 std::string ProgramUsage(const TProgramInfo& Info) {
   std::string U = "Usage: ";
   U += Info.Name;
@@ -41,3 +43,5 @@ std::optional<int> HandleProgramOptions(int Argc, const char* const* Argv, const
   }
   return std::nullopt;
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace zc {
+
 // What a program says about itself.
 struct TProgramInfo {
   const char* Name;     // as it is invoked and named in its messages, "ZelCalcDemo"
@@ -19,3 +21,5 @@ std::string ProgramUsage(const TProgramInfo& Info);
 // stdout: the program should end with status 0. Any other option or an argument is refused with
 // one line on stderr and a pointer to --help: status 2. std::nullopt: nothing given, go on.
 std::optional<int> HandleProgramOptions(int Argc, const char* const* Argv, const TProgramInfo& Info);
+
+}  // namespace zc

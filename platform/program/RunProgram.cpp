@@ -11,6 +11,8 @@
 #include "platform/backend/select/SelectBackend.h"
 #include "platform/graphics/Graphics.h"
 
+namespace zc {
+
 int OpenWindowSystem(const char* Name) {
   // From the first thing the program does to its end, a termination signal is recorded and ends
   // the run with 128 + the signal, whatever start-up was doing when it came.
@@ -57,3 +59,5 @@ int ReportStartFailure(const char* Name, const std::exception& Ex) {
   CloseWindowSystem();
   return 1;
 }
+
+}  // namespace zc

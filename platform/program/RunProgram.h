@@ -6,11 +6,18 @@
 //   }
 #pragma once
 
+// Macros of Xlib named like names here, for a file that included Xlib first: saved, then
+// restored at the end of this header.
+#pragma push_macro("Status")
+#undef Status
+
 #include <exception>
 
 #include "platform/accessibility/Accessibility.h"
 #include "platform/forms/Forms.h"
 #include "platform/program/ProgramOptions.h"
+
+namespace zc {
 
 // Sets up allocation, checks that a font face exists and opens the window system. Returns 0, or
 // the exit status (1) after saying on stderr, as Name, what is missing.
@@ -51,3 +58,6 @@ int RunMainForm(int Argc, const char* const* Argv, const TProgramInfo& Info, TMa
   if (const std::optional<int> Status = HandleProgramOptions(Argc, Argv, Info)) return *Status;
   return RunMainForm(Info.Name, Form);
 }
+
+}  // namespace zc
+#pragma pop_macro("Status")

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zc {
+
 namespace {
 
 // The outcome of one IEEE operation on operands that were checked for division by zero: an
@@ -42,3 +44,5 @@ double FToDouble(long double a) {
   if (std::isfinite(a) && std::fabs(a) >= OverflowThreshold) throw EOverflow();
   return static_cast<double>(a);
 }
+
+}  // namespace zc

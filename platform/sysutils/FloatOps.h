@@ -10,6 +10,8 @@
 
 #include "platform/sysutils/SysUtils.h"
 
+namespace zc {
+
 // a + b, a - b, a * b: EOverflow when finite operands give an infinite result, EInvalidOp for
 // inf - inf and inf * 0 (a NaN from operands that are not NaN).
 long double FAdd(long double a, long double b);
@@ -23,3 +25,5 @@ long double FSqrt(long double a);
 // Rounds to the nearest double: EOverflow when a finite value lies beyond the double range
 // (from DBL_MAX plus half a unit in the last place on). Infinities and NaN pass unchanged.
 double FToDouble(long double a);
+
+}  // namespace zc

@@ -23,6 +23,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace zc {
+
 char DecimalSeparator = '.';
 char ThousandSeparator = ',';
 
@@ -635,3 +637,5 @@ bool FormatGroupsDigits(const std::string& Format) {
   }
   return false;
 }
+
+}  // namespace zc

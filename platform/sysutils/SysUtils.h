@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace zc {
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the extended real must be the 80-bit format with a 64-bit mantissa");
 
@@ -111,3 +113,5 @@ long double RoundToFormat(const std::string& Format, long double Value);
 // Whether a section of the mask writes thousands separators (a ',' outside quotes in a section
 // that is not in scientific notation).
 bool FormatGroupsDigits(const std::string& Format);
+
+}  // namespace zc

@@ -12,6 +12,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "tests/support/DemoFixture.h"
 
+using namespace zc;
+
 namespace {
 
 TAccessibleInfo Info(TControl* C) {
@@ -28,13 +30,13 @@ TEST_F(DemoTest, EditsAreNamedByTheFormAndHoldTheirNumber) {
                       {Form1->ZelCalcEdit3, "Third number"}, {Form1->ZelCalcEdit4, "Fourth number"}};
   for (const TCase& C : kCases) {
     const TAccessibleInfo I = Info(C.Edit);
-    EXPECT_EQ(I.Role, TAccessibleRole::Entry) << C.Name;
+    EXPECT_EQ(I.Role, TAccessibleRole::arEntry) << C.Name;
     EXPECT_EQ(I.Name, C.Name);
     EXPECT_TRUE(I.HasValue) << C.Name;
     // The embedded button: a push button that opens the calculator.
     ASSERT_EQ(C.Edit->ControlCount(), 1);
     const TAccessibleInfo B = Info(C.Edit->Controls(0));
-    EXPECT_EQ(B.Role, TAccessibleRole::PushButton);
+    EXPECT_EQ(B.Role, TAccessibleRole::arPushButton);
     EXPECT_EQ(B.Name, "Calculator");
   }
   // The value behind the text, and written through the Value writer.
@@ -43,7 +45,7 @@ TEST_F(DemoTest, EditsAreNamedByTheFormAndHoldTheirNumber) {
   EXPECT_EQ(Info(Form1->ZelCalcEdit2).Value, -1.5);
   Form1->ZelCalcEdit2->SetReadOnly(true);
   EXPECT_FALSE(Form1->ZelCalcEdit2->SetAccessibleValue(3));
-  EXPECT_EQ(Info(Form1->Memo1).Role, TAccessibleRole::Text);
+  EXPECT_EQ(Info(Form1->Memo1).Role, TAccessibleRole::arText);
 }
 
 TEST_F(DemoTest, CalculatorKeysAreNamedByWhatTheyDo) {
@@ -61,7 +63,7 @@ TEST_F(DemoTest, CalculatorKeysAreNamedByWhatTheyDo) {
   };
   for (const auto& [Key, Name] : kKeys) {
     const TAccessibleInfo I = Info(F.*Key);
-    EXPECT_EQ(I.Role, TAccessibleRole::PushButton) << Name;
+    EXPECT_EQ(I.Role, TAccessibleRole::arPushButton) << Name;
     EXPECT_EQ(I.Name, Name);
     EXPECT_EQ(I.Actions, std::vector<std::string>{"click"}) << Name;
   }
@@ -70,11 +72,11 @@ TEST_F(DemoTest, CalculatorKeysAreNamedByWhatTheyDo) {
   EXPECT_EQ(F.Ldisp->Caption(), "7");
   EXPECT_FALSE(F.L7->DoAccessibleAction(1, -1));
   const TAccessibleInfo D = Info(F.Ldisp);
-  EXPECT_EQ(D.Role, TAccessibleRole::Label);
+  EXPECT_EQ(D.Role, TAccessibleRole::arLabel);
   EXPECT_EQ(D.Name, "7");
   EXPECT_TRUE(D.Live);
   EXPECT_FALSE(Info(F.LDisp2).Live);
-  EXPECT_EQ(Info(F.Bevel1).Role, TAccessibleRole::None);
+  EXPECT_EQ(Info(F.Bevel1).Role, TAccessibleRole::arNone);
 }
 
 }  // namespace

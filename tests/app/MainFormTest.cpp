@@ -14,6 +14,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/DemoFixture.h"
 
+using namespace zc;
+
 namespace {
 
 TZelCalcFrm* ActiveCalc() { return dynamic_cast<TZelCalcFrm*>(Application->ActiveForm()); }

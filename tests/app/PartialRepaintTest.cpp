@@ -10,6 +10,8 @@
 #include "calc/ZelCalc.h"
 #include "tests/support/DemoFixture.h"
 
+using namespace zc;
+
 namespace {
 
 std::vector<uint32_t> BufferOf(const TCustomForm* F) {

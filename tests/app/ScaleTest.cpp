@@ -14,6 +14,8 @@
 #include "tests/support/HeadlessScript.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 // What a window showed, in device pixels.

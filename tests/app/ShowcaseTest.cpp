@@ -9,6 +9,8 @@
 #include "app/Showcase.h"
 #include "tests/support/DemoFixture.h"
 
+using namespace zc;
+
 namespace {
 
 std::vector<TZelCalcEdit*> EditsOf(TForm1* F) {

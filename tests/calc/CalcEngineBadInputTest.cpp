@@ -10,6 +10,8 @@
 #include "tests/calc/CalcEngineState.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 bool IsKeyCode(char c) {

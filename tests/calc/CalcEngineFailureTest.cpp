@@ -10,6 +10,8 @@
 #include "tests/calc/CalcEngineState.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 const std::string Digits400 = "1" + std::string(399, '0');

@@ -15,7 +15,7 @@ struct TCalcState {
   bool Equals = false;
 
   static TCalcState Of(const std::string& Main, const std::string& History) {
-    return {Main, History, Accumulator, PendingOp, EntryCount, EqualsLast};
+    return {Main, History, zc::Accumulator, zc::PendingOp, zc::EntryCount, zc::EqualsLast};
   }
   bool operator==(const TCalcState&) const = default;
 };

@@ -11,6 +11,8 @@
 #include "tests/calc/CalcEngineState.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 class CalcEngine : public ::testing::Test {

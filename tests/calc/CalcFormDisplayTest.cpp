@@ -6,6 +6,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/calc/CalcFormFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // Pixels unlike Background in R of the form's presented frame.

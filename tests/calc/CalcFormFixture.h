@@ -14,14 +14,14 @@
 #include "tests/calc/CalcFormScene.h"
 #include "platform/controls/ExtCtrls.h"
 
-inline void PrintTo(const TRect& R, std::ostream* Os) {
+inline void PrintTo(const zc::TRect& R, std::ostream* Os) {
   *Os << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")";
 }
 
 class CalcFormTest : public ::testing::Test, public TCalcFormScene {
  protected:
-  TZelBtnLabel* Key(const char* Name) const {
-    auto* K = dynamic_cast<TZelBtnLabel*>(Form->FindComponent(Name));
+  zc::TZelBtnLabel* Key(const char* Name) const {
+    auto* K = dynamic_cast<zc::TZelBtnLabel*>(Form->FindComponent(Name));
     EXPECT_NE(K, nullptr) << Name;
     return K;
   }
@@ -32,8 +32,8 @@ class CalcFormTest : public ::testing::Test, public TCalcFormScene {
   // writer, which fires OnChangeState).
   void WatchClicks() {
     for (int32_t I = 0; I < Form->ComponentCount(); ++I)
-      if (auto* K = dynamic_cast<TZelBtnLabel*>(Form->Components(I)))
-        K->OnChangeState = [this](TObject* S) { Clicked.push_back(static_cast<TZelBtnLabel*>(S)->Name()); };
+      if (auto* K = dynamic_cast<zc::TZelBtnLabel*>(Form->Components(I)))
+        K->OnChangeState = [this](zc::TObject* S) { Clicked.push_back(static_cast<zc::TZelBtnLabel*>(S)->Name()); };
   }
 
   std::vector<std::string> Clicked;

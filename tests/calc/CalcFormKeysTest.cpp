@@ -1,6 +1,8 @@
 // What each key does, which key each typed character presses, and the captions FormShow copies.
 #include "tests/calc/CalcFormFixture.h"
 
+using namespace zc;
+
 TEST_F(CalcFormTest, FormShowResetsTheEngineAndCopiesTheEditsCaptions) {
   Captions = {};
   Captions.Ok = "Accept";

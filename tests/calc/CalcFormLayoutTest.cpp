@@ -1,6 +1,8 @@
 // The stored layout as the form builds it: sizes, bounds, colour sets, settings and paint order.
 #include "tests/calc/CalcFormFixture.h"
 
+using namespace zc;
+
 namespace {
 
 struct TKeyRow {

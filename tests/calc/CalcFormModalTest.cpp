@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace zc;
+
 namespace {
 
 // Posts a script of keys: '\r' Enter, '\x1b' Escape, '^' Home, '~' Delete, anything else typed.

@@ -2,6 +2,8 @@
 // every change of the main display.
 #include "tests/calc/CalcFormFixture.h"
 
+using namespace zc;
+
 TEST_F(CalcFormTest, StartValueHoldsThroughEveryShowUntilClearAll) {
   Form->StartValue = 42;
   Form->L7->Click();

@@ -2,6 +2,8 @@
 // press of a double click counts, and the keys act in the order they were given.
 #include "tests/calc/CalcFormFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // A key as a person types it: down (with its character), then Ms into the pause the key starts,

@@ -9,7 +9,7 @@
 #include "tests/support/HeadlessScene.h"
 
 // The edit's default captions unless a test changes them.
-struct TTestCaptions : ICalcCaptionSource {
+struct TTestCaptions : zc::ICalcCaptionSource {
   std::string Ok = "Ok", Cancel = "Cancel", Sqrt = "sqrt", C = "C", CE = "CE";
   std::string CaptionBtnOk() const override { return Ok; }
   std::string CaptionBtnCancel() const override { return Cancel; }
@@ -20,12 +20,12 @@ struct TTestCaptions : ICalcCaptionSource {
 
 class TCalcFormScene : public THeadlessScene {
  public:
-  explicit TCalcFormScene(std::unique_ptr<THeadless> Backend = nullptr)
-      : THeadlessScene(std::move(Backend)), Form(std::make_unique<TZelCalcFrm>(nullptr)) {
+  explicit TCalcFormScene(std::unique_ptr<zc::THeadless> Backend = nullptr)
+      : THeadlessScene(std::move(Backend)), Form(std::make_unique<zc::TZelCalcFrm>(nullptr)) {
     Form->OwnerEdit = &Captions;
     Form->FormShow(nullptr);
   }
 
   TTestCaptions Captions;
-  std::unique_ptr<TZelCalcFrm> Form;
+  std::unique_ptr<zc::TZelCalcFrm> Form;
 };

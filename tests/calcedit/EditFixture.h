@@ -14,9 +14,9 @@ class EditTest : public HeadlessTest {
   void SetUp() override { Form = MakeForm(192, 107, 280, 176); }
 
   // An edit loaded the way a form layout loads it: parent first, then the stored properties.
-  TZelCalcEdit* AddEdit(int32_t Left, int32_t Top, TButtonSize Size = TButtonSize::Small,
-                        TBtnPosition Pos = bpLeft, bool Ctl3D = true) {
-    auto* E = new TZelCalcEdit(Form);
+  zc::TZelCalcEdit* AddEdit(int32_t Left, int32_t Top, zc::TButtonSize Size = zc::TButtonSize::Small,
+                        zc::TBtnPosition Pos = zc::bpLeft, bool Ctl3D = true) {
+    auto* E = new zc::TZelCalcEdit(Form);
     E->SetParent(Form);
     E->SetBounds(Left, Top, 100, 21);
     E->SetButtonSize(Size);
@@ -34,11 +34,11 @@ class EditTest : public HeadlessTest {
     H->RunUntilIdle();
   }
 
-  static TRect TextRect(TZelCalcEdit* E) {
-    TRect R;
-    E->Perform(EM_GETRECT, 0, reinterpret_cast<intptr_t>(&R));
+  static zc::TRect TextRect(zc::TZelCalcEdit* E) {
+    zc::TRect R;
+    E->Perform(zc::EM_GETRECT, 0, reinterpret_cast<intptr_t>(&R));
     return R;
   }
 
-  TForm* Form = nullptr;
+  zc::TForm* Form = nullptr;
 };

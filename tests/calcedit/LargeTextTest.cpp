@@ -6,6 +6,8 @@
 
 #include "tests/calcedit/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // Resident memory of this process in KiB, from /proc.

@@ -3,6 +3,8 @@
 
 #include "tests/calcedit/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 struct TGeometryCase {

@@ -7,6 +7,8 @@
 #include "labelpack/ZelLabelPack.h"
 #include "tests/calcedit/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 TZelCalcFrm* ActiveCalc() { return dynamic_cast<TZelCalcFrm*>(Application->ActiveForm()); }

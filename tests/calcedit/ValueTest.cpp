@@ -8,6 +8,8 @@
 #include "tests/calcedit/EditFixture.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 struct TReadCase {

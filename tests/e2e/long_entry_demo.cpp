@@ -12,6 +12,8 @@
 #include "platform/backend/select/SelectBackend.h"
 #include "platform/forms/Forms.h"
 
+using namespace zc;
+
 namespace {
 
 class TLongEntryForm : public TForm1 {

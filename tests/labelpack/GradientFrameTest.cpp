@@ -6,6 +6,8 @@
 #include "labelpack/GradientFrame.h"
 #include "tests/support/PixelGrid.h"
 
+using namespace zc;
+
 namespace {
 constexpr TColor S = clNavy, H = clYellow;  // shadow and highlight
 

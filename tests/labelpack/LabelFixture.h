@@ -14,30 +14,30 @@
 
 struct TDrawCall {
   std::string Text;
-  TRect R;
+  zc::TRect R;
   uint32_t Flags;
-  TColor Color;       // canvas font colour
-  TBrushStyle Brush;  // canvas brush style
+  zc::TColor Color;       // canvas font colour
+  zc::TBrushStyle Brush;  // canvas brush style
 };
 
 class LabelTest : public HeadlessTest {
  protected:
-  static constexpr TColor kFormColor = 0x336699;
+  static constexpr zc::TColor kFormColor = 0x336699;
 
   void SetUp() override {
     Form = AddForm();
-    Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    Form->SetBorderStyle(zc::TFormBorderStyle::bsNone);
     Form->SetBounds(0, 0, 400, 300);
     Form->SetColor(kFormColor);
     Form->Show();
-    LabelDrawTextTrace = [this](TCanvas& C, const std::string& Text, const TRect& R, uint32_t Flags) {
+    zc::LabelDrawTextTrace = [this](zc::TCanvas& C, const std::string& Text, const zc::TRect& R, uint32_t Flags) {
       Calls.push_back({Text, R, Flags, C.Font().Color(), C.Brush.Style});
     };
   }
   void TearDown() override {
-    LabelDrawTextTrace = nullptr;
+    zc::LabelDrawTextTrace = nullptr;
     Forms.clear();
-    ResetSystemColors();
+    zc::ResetSystemColors();
   }
 
   template <typename T>
@@ -55,25 +55,25 @@ class LabelTest : public HeadlessTest {
   }
 
   // What the form's back buffer holds now (drawing outside painting lands there at once).
-  TColor At(int32_t X, int32_t Y) const {
-    const TConstSurface S = Form->BackBufferBitmap().Surface();
+  zc::TColor At(int32_t X, int32_t Y) const {
+    const zc::TConstSurface S = Form->BackBufferBitmap().Surface();
     if (X < 0 || Y < 0 || X >= S.Width || Y >= S.Height) return -1;
-    return PixelToColor(S.Pixels[Y * S.Stride + X]);
+    return zc::PixelToColor(S.Pixels[Y * S.Stride + X]);
   }
   // Number of pixels of colour C in R (form coordinates).
-  int Count(const TRect& R, TColor C) const {
+  int Count(const zc::TRect& R, zc::TColor C) const {
     int N = 0;
     for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
-      for (int32_t X = R.Left; X < R.Right; ++X) N += At(X, Y) == ColorToRGB(C);
+      for (int32_t X = R.Left; X < R.Right; ++X) N += At(X, Y) == zc::ColorToRGB(C);
     return N;
   }
-  std::vector<TColor> Snapshot(const TRect& R) const {
-    std::vector<TColor> V;
+  std::vector<zc::TColor> Snapshot(const zc::TRect& R) const {
+    std::vector<zc::TColor> V;
     for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
       for (int32_t X = R.Left; X < R.Right; ++X) V.push_back(At(X, Y));
     return V;
   }
 
-  TForm* Form = nullptr;
+  zc::TForm* Form = nullptr;
   std::vector<TDrawCall> Calls;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace zc;
+
 namespace {
 constexpr TColor kHi = clYellow, kSh = clNavy;  // button highlight and shadow used below
 }  // namespace

@@ -1,6 +1,8 @@
 // TZelLabel: construction, painting order and caption placement, writers, hover, disabled text.
 #include "tests/labelpack/LabelFixture.h"
 
+using namespace zc;
+
 namespace {
 using ZelLabel = LabelTest;
 constexpr TColor kShadow = 0x808080, kHighlight = 0xFFFFFF;  // clBtnShadow, clBtnHighlight

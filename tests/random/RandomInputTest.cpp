@@ -24,6 +24,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/DemoFixture.h"
 
+using namespace zc;
+
 namespace {
 
 unsigned long EnvNumber(const char* Name, unsigned long Default) {

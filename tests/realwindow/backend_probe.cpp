@@ -23,6 +23,8 @@
 #include "platform/backend/select/SelectBackend.h"
 #include "tests/realwindow/Threads.h"
 
+using namespace zc;
+
 namespace {
 
 std::string ClipPath() {
@@ -43,20 +45,20 @@ struct TBuffer {
 
 const char* TypeName(TBackendEventType T) {
   switch (T) {
-    case TBackendEventType::MouseMove: return "MouseMove";
-    case TBackendEventType::MouseDown: return "MouseDown";
-    case TBackendEventType::MouseUp: return "MouseUp";
-    case TBackendEventType::MouseLeave: return "MouseLeave";
-    case TBackendEventType::KeyDown: return "KeyDown";
-    case TBackendEventType::KeyUp: return "KeyUp";
-    case TBackendEventType::Char: return "Char";
-    case TBackendEventType::Close: return "Close";
-    case TBackendEventType::Destroyed: return "Destroyed";
-    case TBackendEventType::Moved: return "Moved";
-    case TBackendEventType::Resized: return "Resized";
-    case TBackendEventType::Expose: return "Expose";
-    case TBackendEventType::Activated: return "Activated";
-    case TBackendEventType::Wake: return "Wake";
+    case TBackendEventType::etMouseMove: return "MouseMove";
+    case TBackendEventType::etMouseDown: return "MouseDown";
+    case TBackendEventType::etMouseUp: return "MouseUp";
+    case TBackendEventType::etMouseLeave: return "MouseLeave";
+    case TBackendEventType::etKeyDown: return "KeyDown";
+    case TBackendEventType::etKeyUp: return "KeyUp";
+    case TBackendEventType::etChar: return "Char";
+    case TBackendEventType::etClose: return "Close";
+    case TBackendEventType::etDestroyed: return "Destroyed";
+    case TBackendEventType::etMoved: return "Moved";
+    case TBackendEventType::etResized: return "Resized";
+    case TBackendEventType::etExpose: return "Expose";
+    case TBackendEventType::etActivated: return "Activated";
+    case TBackendEventType::etWake: return "Wake";
     default: return "None";
   }
 }
@@ -108,12 +110,12 @@ int main() {
     if (PendingTerminationSignal()) break;
     if (!B->WaitEvent(E, 500)) continue;  // the caret-blink timeout of the real program
     // Moves, and the focus arriving as the window is mapped (whose moment depends on the server).
-    if (E.Type == TBackendEventType::MouseMove || E.Type == TBackendEventType::Activated) continue;
+    if (E.Type == TBackendEventType::etMouseMove || E.Type == TBackendEventType::etActivated) continue;
     const char* Who = E.Window == Main ? "main" : E.Window == Popup ? "popup" : "other";
     std::printf("%s %s x=%d y=%d button=%d shift=%d key=%d char=%d\n", TypeName(E.Type), Who, E.X, E.Y,
                 E.Button, E.Shift, E.Key, int(static_cast<unsigned char>(E.Char)));
-    if (E.Type == TBackendEventType::Close) break;
-    if (E.Type != TBackendEventType::KeyDown) continue;
+    if (E.Type == TBackendEventType::etClose) break;
+    if (E.Type != TBackendEventType::etKeyDown) continue;
     if (E.Key == 'P') {
       for (int32_t Y = 20; Y < 30; ++Y)
         for (int32_t X = 20; X < 30; ++X) MainBuf.Pixels[size_t(Y) * MainBuf.W + X] = 0;

@@ -14,6 +14,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 
+using namespace zc;
+
 namespace {
 
 constexpr uint16_t kF2 = 0x71;

@@ -30,6 +30,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+using namespace zc;
+
 namespace {
 
 long ResidentKB() {

@@ -6,12 +6,12 @@
 
 class TDemoScene : public THeadlessScene {
  public:
-  explicit TDemoScene(std::unique_ptr<THeadless> Backend = nullptr) : THeadlessScene(std::move(Backend)) {
-    Application->Initialize();
-    Application->CreateForm(Form1);
+  explicit TDemoScene(std::unique_ptr<zc::THeadless> Backend = nullptr) : THeadlessScene(std::move(Backend)) {
+    zc::Application->Initialize();
+    zc::Application->CreateForm(Form1);
   }
   ~TDemoScene() override {
-    Application->Reset();
+    zc::Application->Reset();
     Form1 = nullptr;
   }
 };

@@ -18,25 +18,25 @@
 
 class THeadlessScene {
  public:
-  explicit THeadlessScene(std::unique_ptr<THeadless> Backend = nullptr)
-      : H(Backend ? &THeadless::Install(std::move(Backend)) : &THeadless::Install()) {}
+  explicit THeadlessScene(std::unique_ptr<zc::THeadless> Backend = nullptr)
+      : H(Backend ? &zc::THeadless::Install(std::move(Backend)) : &zc::THeadless::Install()) {}
   virtual ~THeadlessScene() {
     Forms.clear();
-    Application->Reset();
+    zc::Application->Reset();
   }
   THeadlessScene(const THeadlessScene&) = delete;
   THeadlessScene& operator=(const THeadlessScene&) = delete;
 
   // A form of class T without owner, freed with the scene.
-  template <typename T = TForm>
+  template <typename T = zc::TForm>
   T* AddForm() {
     auto F = std::make_unique<T>(nullptr);
     T* Raw = F.get();
     Forms.push_back(std::move(F));
     return Raw;
   }
-  TForm* MakeForm(int32_t Left = 100, int32_t Top = 100, int32_t Width = 300, int32_t Height = 200) {
-    TForm* F = AddForm();
+  zc::TForm* MakeForm(int32_t Left = 100, int32_t Top = 100, int32_t Width = 300, int32_t Height = 200) {
+    zc::TForm* F = AddForm();
     F->SetBounds(Left, Top, Width, Height);
     return F;
   }
@@ -48,6 +48,6 @@ class THeadlessScene {
   TSeparatorGuard FSeparators{'.', ','};
 
  public:
-  THeadless* H;
-  std::vector<std::unique_ptr<TForm>> Forms;
+  zc::THeadless* H;
+  std::vector<std::unique_ptr<zc::TForm>> Forms;
 };

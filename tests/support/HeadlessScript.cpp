@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace zc {
+
 THeadless::TPointSource ScriptPoint(TControl* C, TPoint Offset) {
   auto G = std::make_shared<TObjectGuard>(C);
   return [G, Offset](TPoint& P) {
@@ -25,3 +27,5 @@ std::function<TWindowId()> ScriptWindow(TCustomForm* F) {
     return G->Alive() ? static_cast<TCustomForm*>(G->Get())->WindowId() : 0;
   };
 }
+
+}  // namespace zc

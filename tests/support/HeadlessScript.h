@@ -13,7 +13,11 @@
 #include "platform/backend/headless/Headless.h"
 #include "platform/forms/Forms.h"
 
+namespace zc {
+
 // Screen point of C at Offset from its outer top-left (the centre when Offset is negative).
 THeadless::TPointSource ScriptPoint(TControl* C, TPoint Offset);
 // F's window, 0 once F is freed or has none.
 std::function<TWindowId()> ScriptWindow(TCustomForm* F);
+
+}  // namespace zc

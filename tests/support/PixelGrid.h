@@ -10,7 +10,7 @@
 
 #include "platform/graphics/Graphics.h"
 
-inline std::vector<std::string> PixelGrid(TBitmap& B, const std::map<TColor, char>& Names) {
+inline std::vector<std::string> PixelGrid(zc::TBitmap& B, const std::map<zc::TColor, char>& Names) {
   std::vector<std::string> Rows;
   for (int Y = 0; Y < B.Height(); ++Y) {
     std::string Row;

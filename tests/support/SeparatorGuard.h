@@ -6,13 +6,13 @@
 class TSeparatorGuard {
 public:
   explicit TSeparatorGuard(char Decimal = '.', char Thousand = ',')
-      : FDecimal(DecimalSeparator), FThousand(ThousandSeparator) {
-    DecimalSeparator = Decimal;
-    ThousandSeparator = Thousand;
+      : FDecimal(zc::DecimalSeparator), FThousand(zc::ThousandSeparator) {
+    zc::DecimalSeparator = Decimal;
+    zc::ThousandSeparator = Thousand;
   }
   ~TSeparatorGuard() {
-    DecimalSeparator = FDecimal;
-    ThousandSeparator = FThousand;
+    zc::DecimalSeparator = FDecimal;
+    zc::ThousandSeparator = FThousand;
   }
   TSeparatorGuard(const TSeparatorGuard&) = delete;
   TSeparatorGuard& operator=(const TSeparatorGuard&) = delete;

@@ -23,6 +23,8 @@
 #include "platform/accessibility/A11yBridge.h"
 #include "platform/controls/Accessible.h"
 
+namespace zc {
+
 namespace {
 
 constexpr const char* kPathPrefix = "/org/a11y/atspi/accessible";
@@ -613,7 +615,7 @@ class TBridge final : public IA11yBridge {
       if (Member == "Contains") W.Bool(Inside);
       else Ref(W, Inside ? FHost->NodeAt(Id, PX, PY) : kA11yNoNode);
     } else if (Member == "GetLayer") {
-      W.UInt(N.Role == kA11yRoleApplication || N.Role == uint8_t(TAccessibleRole::Frame) ? 7 : 3);  // window, widget
+      W.UInt(N.Role == kA11yRoleApplication || N.Role == uint8_t(TAccessibleRole::arFrame) ? 7 : 3);  // window, widget
     } else if (Member == "GetMDIZOrder") {
       W.Short(0);
     } else if (Member == "GrabFocus") {
@@ -820,3 +822,5 @@ extern "C" __attribute__((visibility("default"))) IA11yBridge* ZcCreateA11yBridg
   if (Error && ErrorSize) std::snprintf(Error, ErrorSize, "%s", Why.c_str());
   return nullptr;
 }
+
+}  // namespace zc

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zc {
+
 THeadless::THeadless(int32_t ScreenWidth, int32_t ScreenHeight, int32_t Scale)
     : FScreenW(ScreenWidth), FScreenH(ScreenHeight), FScale(std::max(Scale, 1)) {}
 THeadless::~THeadless() = default;
@@ -27,8 +29,8 @@ void THeadless::PostMouse(TBackendEventType T, TPointSource Where, TMouseButton 
     E.Type = T;
     E.Button = uint8_t(Button);
     uint8_t Bit = Button == mbLeft ? kLeftBit : Button == mbRight ? kRightBit : kMiddleBit;
-    if (T == TBackendEventType::MouseDown) FButtons |= Bit;
-    if (T == TBackendEventType::MouseUp) FButtons &= uint8_t(~Bit);
+    if (T == TBackendEventType::etMouseDown) FButtons |= Bit;
+    if (T == TBackendEventType::etMouseUp) FButtons &= uint8_t(~Bit);
     E.Shift = uint8_t(Shift.Bits | FButtons);
     return true;
   }});
@@ -41,12 +43,12 @@ static THeadless::TPointSource FixedPoint(TPoint S) {
   };
 }
 
-void THeadless::MouseMove(TPoint S) { PostMouse(TBackendEventType::MouseMove, FixedPoint(S)); }
+void THeadless::MouseMove(TPoint S) { PostMouse(TBackendEventType::etMouseMove, FixedPoint(S)); }
 void THeadless::MouseDown(TPoint S, TMouseButton B, TShiftState Shift) {
-  PostMouse(TBackendEventType::MouseDown, FixedPoint(S), B, Shift);
+  PostMouse(TBackendEventType::etMouseDown, FixedPoint(S), B, Shift);
 }
 void THeadless::MouseUp(TPoint S, TMouseButton B, TShiftState Shift) {
-  PostMouse(TBackendEventType::MouseUp, FixedPoint(S), B, Shift);
+  PostMouse(TBackendEventType::etMouseUp, FixedPoint(S), B, Shift);
 }
 void THeadless::Click(TPoint S, TMouseButton B) {
   MouseMove(S);
@@ -65,9 +67,9 @@ void THeadless::PushKey(TBackendEventType T, uint16_t Key, TShiftState Shift, ch
     return true;
   }});
 }
-void THeadless::KeyDown(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::KeyDown, Key, Shift, 0); }
-void THeadless::KeyUp(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::KeyUp, Key, Shift, 0); }
-void THeadless::Char(char Ch) { PushKey(TBackendEventType::Char, 0, {}, Ch); }
+void THeadless::KeyDown(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::etKeyDown, Key, Shift, 0); }
+void THeadless::KeyUp(uint16_t Key, TShiftState Shift) { PushKey(TBackendEventType::etKeyUp, Key, Shift, 0); }
+void THeadless::Char(char Ch) { PushKey(TBackendEventType::etChar, 0, {}, Ch); }
 
 // The printable character a key makes without a layout's extras: digits, letters, space, numpad.
 static char KeyChar(uint16_t Key, TShiftState Shift) {
@@ -129,7 +131,7 @@ void THeadless::Type(const std::string& Text) {
 void THeadless::Call(std::function<void()> Fn) {
   FQueue.push_back({[Fn = std::move(Fn)](TBackendEvent& E) {
     Fn();
-    E.Type = TBackendEventType::Wake;
+    E.Type = TBackendEventType::etWake;
     return true;
   }});
 }
@@ -137,7 +139,7 @@ void THeadless::Call(std::function<void()> Fn) {
 void THeadless::PostAdvance(uint32_t Ms) {
   FQueue.push_back({[this, Ms](TBackendEvent& E) {
     FClock += Ms;
-    E.Type = TBackendEventType::Wake;
+    E.Type = TBackendEventType::etWake;
     return true;
   }});
 }
@@ -149,7 +151,7 @@ void THeadless::DuringPause(uint32_t Ms) {
     if (!FPause.Waiting) throw EHeadlessStarved("a step scripted to come during a pause came when none was waiting");
     FPause.Open = true;
     FClock = std::max(FClock, FPause.Start + Ms);
-    E.Type = TBackendEventType::Wake;
+    E.Type = TBackendEventType::etWake;
     return true;
   };
   FQueue.push_back(std::move(S));
@@ -157,7 +159,7 @@ void THeadless::DuringPause(uint32_t Ms) {
 
 void THeadless::PostClose(std::function<TWindowId()> Window) {
   FQueue.push_back({[Window = std::move(Window)](TBackendEvent& E) {
-    E.Type = TBackendEventType::Close;
+    E.Type = TBackendEventType::etClose;
     E.Window = Window();
     return E.Window != 0;
   }});
@@ -388,3 +390,5 @@ bool THeadless::WindowVisible(TWindowId Id) const {
   auto It = FWindows.find(Id);
   return It != FWindows.end() && It->second.Visible;
 }
+
+}  // namespace zc

@@ -39,6 +39,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 // Thrown when the script ran out while a loop waits for input: it leaves every loop to the test.
 class EHeadlessStarved : public EBackendStop {
  public:
@@ -69,15 +71,15 @@ class THeadless : public IBackend {
   // top-left, default the centre).
   template <class T>
   void MouseMove(T* Target, TPoint Offset = {-1, -1}) {
-    PostMouse(TBackendEventType::MouseMove, ScriptPoint(Target, Offset));
+    PostMouse(TBackendEventType::etMouseMove, ScriptPoint(Target, Offset));
   }
   template <class T>
   void MouseDown(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
-    PostMouse(TBackendEventType::MouseDown, ScriptPoint(Target, Offset), Button);
+    PostMouse(TBackendEventType::etMouseDown, ScriptPoint(Target, Offset), Button);
   }
   template <class T>
   void MouseUp(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
-    PostMouse(TBackendEventType::MouseUp, ScriptPoint(Target, Offset), Button);
+    PostMouse(TBackendEventType::etMouseUp, ScriptPoint(Target, Offset), Button);
   }
   template <class T>
   void Click(T* Target, TMouseButton Button = mbLeft, TPoint Offset = {-1, -1}) {
@@ -230,3 +232,5 @@ class THeadless : public IBackend {
   std::optional<std::string> FClipboard = std::string();
   std::string FPrimary;
 };
+
+}  // namespace zc

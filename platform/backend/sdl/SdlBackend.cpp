@@ -20,6 +20,8 @@
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlX11.h"
 
+namespace zc {
+
 namespace {
 
 // The handlers SDL_Init installed for SIGINT and SIGTERM (SIG_DFL when it installed none). They
@@ -437,7 +439,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
   TBackendEvent E;
   switch (Ev.type) {
     case SDL_QUIT:  // SIGINT/SIGTERM, which the program has recorded: back to its loop
-      E.Type = TBackendEventType::Wake;
+      E.Type = TBackendEventType::etWake;
       Push(E);
       return;
     case SDL_WINDOWEVENT: {
@@ -445,15 +447,15 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       if (!Win) return;
       E.Window = Ev.window.windowID;
       switch (Ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: E.Type = TBackendEventType::Close; break;
+        case SDL_WINDOWEVENT_CLOSE: E.Type = TBackendEventType::etClose; break;
         case SDL_WINDOWEVENT_MOVED:
-          E.Type = TBackendEventType::Moved;
+          E.Type = TBackendEventType::etMoved;
           E.X = Ev.window.data1 * FRatio;
           E.Y = Ev.window.data2 * FRatio;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Win->Stale = true;
-          E.Type = TBackendEventType::Resized;
+          E.Type = TBackendEventType::etResized;
           E.X = Ev.window.data1 * FRatio;
           E.Y = Ev.window.data2 * FRatio;
           break;
@@ -463,7 +465,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           // window is mapped, typically), which shows the picture already. Without a picture
           // the core presents.
           const uint64_t Exposed = std::exchange(Win->ExposeSerial, 0);
-          E.Type = TBackendEventType::Expose;
+          E.Type = TBackendEventType::etExpose;
           if (Win->Stale || !Win->LastSurface) break;
           if (!Exposed || Exposed >= Win->WholePresentSerial) UpdateSurface(*Win, nullptr, 0, true);
           return;
@@ -482,8 +484,8 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           if (FFocus == E.Window && Win->Visible && !Win->Gone) SDL_SetWindowInputFocus(Win->Handle);
           return;
         case SDL_WINDOWEVENT_ENTER: ApplyCursor(Win->Cursor); return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: E.Type = TBackendEventType::Activated; break;
-        case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::MouseLeave; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: E.Type = TBackendEventType::etActivated; break;
+        case SDL_WINDOWEVENT_LEAVE: E.Type = TBackendEventType::etMouseLeave; break;
         default: return;
       }
       Push(E);
@@ -503,7 +505,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
           if (W.XWindow == X && !W.Gone) {
             W.Gone = true;
             W.Visible = false;
-            E.Type = TBackendEventType::Destroyed;
+            E.Type = TBackendEventType::etDestroyed;
             E.Window = Id;
             Push(E);
           }
@@ -511,7 +513,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
     }
     case SDL_MOUSEMOTION:
       if (Ev.motion.which == SDL_TOUCH_MOUSEID) return;
-      E.Type = TBackendEventType::MouseMove;
+      E.Type = TBackendEventType::etMouseMove;
       E.Window = Ev.motion.windowID;
       E.X = Ev.motion.x * FRatio;
       E.Y = Ev.motion.y * FRatio;
@@ -531,7 +533,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       const bool Down = Ev.type == SDL_MOUSEBUTTONDOWN;
       // Double clicks are the framework's decision; SDL's click count is not used.
       FButtons = Down ? uint8_t(FButtons | Bit) : uint8_t(FButtons & ~Bit);
-      E.Type = Down ? TBackendEventType::MouseDown : TBackendEventType::MouseUp;
+      E.Type = Down ? TBackendEventType::etMouseDown : TBackendEventType::etMouseUp;
       E.Window = Ev.button.windowID;
       E.X = Ev.button.x * FRatio;
       E.Y = Ev.button.y * FRatio;
@@ -543,7 +545,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
     case SDL_KEYUP:
       E.Key = SdlKeyToVK(Ev.key.keysym.sym, Ev.key.keysym.mod);
       if (!E.Key) return;
-      E.Type = Ev.type == SDL_KEYDOWN ? TBackendEventType::KeyDown : TBackendEventType::KeyUp;
+      E.Type = Ev.type == SDL_KEYDOWN ? TBackendEventType::etKeyDown : TBackendEventType::etKeyUp;
       E.Window = Ev.key.windowID;
       E.Shift = uint8_t(SdlModToShift(Ev.key.keysym.mod) | FButtons);
       Push(E);
@@ -552,7 +554,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
       // Alt+letter is a menu key on Windows, not typed text (AltGr comes with Ctrl or as Mode).
       const uint16_t Mod = SDL_GetModState();
       if ((Mod & KMOD_ALT) && !(Mod & KMOD_CTRL)) return;
-      E.Type = TBackendEventType::Char;
+      E.Type = TBackendEventType::etChar;
       E.Window = Ev.text.windowID;
       for (char Ch : Utf8ToCp1252(Ev.text.text)) {
         const auto B = static_cast<unsigned char>(Ch);
@@ -564,7 +566,7 @@ void TSdlBackend::Translate(const SDL_Event& Ev) {
     }
     default:
       if (Ev.type == FWakeEvent && FWakeEvent != uint32_t(-1)) {
-        E.Type = TBackendEventType::Wake;
+        E.Type = TBackendEventType::etWake;
         Push(E);
       }
       return;
@@ -718,3 +720,5 @@ void TSdlBackend::SetPrimaryText(const std::string& Text) {
 }
 
 SDL_Window* TSdlBackend::AnyWindow() const { return FWindows.empty() ? nullptr : FWindows.begin()->second.Handle; }
+
+}  // namespace zc

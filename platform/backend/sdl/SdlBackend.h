@@ -23,6 +23,8 @@ struct SDL_Cursor;
 union SDL_Event;
 struct SDL_Rect;
 
+namespace zc {
+
 class TSdlBackend : public IModuleBackend {
  public:
   TSdlBackend();
@@ -112,3 +114,5 @@ class TSdlBackend : public IModuleBackend {
   TDesktopTimes FTimes;                 // from the XSETTINGS
   std::string Settings();               // the XSETTINGS block, "" when none
 };
+
+}  // namespace zc

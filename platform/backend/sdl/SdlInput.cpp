@@ -4,6 +4,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 uint16_t SdlKeyToVK(int32_t Sym, uint16_t Mod) {
   if (Sym >= SDLK_a && Sym <= SDLK_z) return uint16_t('A' + (Sym - SDLK_a));
   if (Sym >= SDLK_0 && Sym <= SDLK_9) return uint16_t('0' + (Sym - SDLK_0));
@@ -72,3 +74,5 @@ uint8_t SdlModToShift(uint16_t Mod) {
   if (Mod & KMOD_CTRL) S |= kCtrlBit;
   return S;
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 
 #include "platform/backend/sdl/SdlBackend.h"
 
+namespace zc {
+
 extern "C" __attribute__((visibility("default"))) IModuleBackend* ZcCreateSdlBackend(char* Error,
                                                                                     size_t ErrorSize) {
   try {
@@ -16,3 +18,5 @@ extern "C" __attribute__((visibility("default"))) IModuleBackend* ZcCreateSdlBac
   }
   return nullptr;
 }
+
+}  // namespace zc

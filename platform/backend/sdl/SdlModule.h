@@ -11,6 +11,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 // Module-side counterpart of IBackend's throwing calls.
 class IModuleBackend : public IBackend {
  public:
@@ -26,3 +28,5 @@ IModuleBackend* ZcCreateSdlBackend(char* Error, size_t ErrorSize);
 }
 
 constexpr const char* kCreateSdlBackendSymbol = "ZcCreateSdlBackend";
+
+}  // namespace zc

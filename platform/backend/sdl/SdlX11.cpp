@@ -16,6 +16,8 @@
 #include <vector>
 #endif
 
+namespace zc {
+
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -364,3 +366,5 @@ int SdlX11ScreenDepth() {
   return 0;
 #endif
 }
+
+}  // namespace zc

@@ -9,6 +9,8 @@
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
+namespace zc {
+
 // Marks Window as transient for Owner (a dialog over its owner).
 bool SdlX11SetTransientFor(SDL_Window* Window, SDL_Window* Owner);
 // Maps Window again (raised) without waiting for the server; X errors about it are ours (a window
@@ -61,3 +63,5 @@ int SdlX11ScreenDepth();
 // - Any other X error is reported in one line, and the program goes on.
 // - When the connection to the X server is lost, the handler says so and ends the process at once.
 void SdlX11InstallErrorHandlers();
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace zc {
+
 namespace {
 
 // The directory of the file that holds this code, with a trailing slash: the shared library, or
@@ -34,3 +36,5 @@ std::vector<std::string> ModulePaths(const std::string& File) {
   Paths.push_back(ZC_INSTALLED_MODULE_DIR "/" + File);
   return Paths;
 }
+
+}  // namespace zc

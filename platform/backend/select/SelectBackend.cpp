@@ -21,6 +21,8 @@
 #include "platform/backend/wayland/WaylandModule.h"
 #endif
 
+namespace zc {
+
 namespace {
 
 // A backend made by a module (SDL's, Wayland's). Its calls return failures instead of throwing (exceptions do
@@ -188,3 +190,5 @@ std::unique_ptr<IBackend> CreateBackend() {
   }
   return LoadSdlBackend();
 }
+
+}  // namespace zc

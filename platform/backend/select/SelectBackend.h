@@ -9,6 +9,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 enum class TBackendKind { Wayland, X11, Sdl };
 
 // Whether this build has the native X11 and Wayland backends.
@@ -23,3 +25,5 @@ TBackendKind ChooseBackend(const char* ZcBackend, const char* Display, const cha
 // The backend chosen from the environment, ready to install with SetBackend. Throws
 // std::runtime_error with one line naming what could not be opened and how to get it.
 std::unique_ptr<IBackend> CreateBackend();
+
+}  // namespace zc

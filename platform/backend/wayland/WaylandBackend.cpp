@@ -22,6 +22,8 @@
 #include "platform/backend/DeviceScale.h"
 #include "platform/backend/wayland/WaylandListeners.h"
 
+namespace zc {
+
 namespace {
 
 uint64_t MonotonicMs() {
@@ -215,7 +217,7 @@ bool TWaylandBackend::ReadAndDispatch(int32_t TimeoutMs) {
     while (read(FWakeFd, &Count, sizeof Count) == ssize_t(sizeof Count)) {
     }
     TBackendEvent E;
-    E.Type = TBackendEventType::Wake;
+    E.Type = TBackendEventType::etWake;
     Push(E);
   }
   DispatchPending();
@@ -282,3 +284,5 @@ TRect TWaylandBackend::ScreenBounds() {
       return Rect(0, 0, O->Width / O->Scale * FBufferScale, O->Height / O->Scale * FBufferScale);
   return Rect(0, 0, 1024 * FBufferScale, 768 * FBufferScale);
 }
+
+}  // namespace zc

@@ -53,6 +53,8 @@ struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 
+namespace zc {
+
 class TWaylandBackend : public IModuleBackend {
  public:
   // Connects to $WAYLAND_DISPLAY. Throws std::runtime_error with a one-line reason when no
@@ -220,3 +222,5 @@ class TWaylandBackend : public IModuleBackend {
   wl_data_source* FSource = nullptr;
   std::string FClipText;          // Windows-1252, while FSource is the selection
 };
+
+}  // namespace zc

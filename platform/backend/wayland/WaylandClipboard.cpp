@@ -17,6 +17,8 @@
 #include "platform/backend/CharSets.h"
 #include "platform/backend/wayland/WaylandListeners.h"
 
+namespace zc {
+
 namespace {
 
 // How long a peer may take to send or read the next piece of a transfer.
@@ -162,3 +164,5 @@ void TWaylandBackend::SourceCancelled(wl_data_source* Source) {
   }
   wl_data_source_destroy(Source);
 }
+
+}  // namespace zc

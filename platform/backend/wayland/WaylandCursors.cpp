@@ -9,6 +9,8 @@
 
 #include "platform/backend/CursorNames.h"
 
+namespace zc {
+
 void TWaylandBackend::SetCursor(TWindowId Id, TCursor Cursor) {
   TWindow* W = Find(Id);
   if (!W || W->Cursor == Cursor) return;
@@ -50,3 +52,5 @@ void TWaylandBackend::ApplyCursor() {
   wl_pointer_set_cursor(FPointer, FPointerSerial, FCursorSurface, int32_t(Image->hotspot_x) / FBufferScale,
                         int32_t(Image->hotspot_y) / FBufferScale);
 }
+
+}  // namespace zc

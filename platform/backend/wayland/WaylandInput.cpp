@@ -12,6 +12,8 @@
 
 #include "platform/backend/wayland/WaylandListeners.h"
 
+namespace zc {
+
 namespace {
 
 TWaylandBackend* Self(void* Data) { return static_cast<TWaylandBackend*>(Data); }
@@ -97,7 +99,7 @@ void TWaylandBackend::PointerLeave(wl_surface* S) {
   if (!FindSurface(S, &Id) || Id != FPointerWindow) return;
   FPointerWindow = 0;
   TBackendEvent E;
-  E.Type = TBackendEventType::MouseLeave;
+  E.Type = TBackendEventType::etMouseLeave;
   E.Window = Id;
   Push(E);
 }
@@ -108,7 +110,7 @@ void TWaylandBackend::PointerMotion(int32_t X, int32_t Y) {
   FPointerX = int32_t(std::floor(wl_fixed_to_double(X) * W->BufferScale));
   FPointerY = int32_t(std::floor(wl_fixed_to_double(Y) * W->BufferScale));
   TBackendEvent E;
-  E.Type = TBackendEventType::MouseMove;
+  E.Type = TBackendEventType::etMouseMove;
   E.Window = FPointerWindow;
   E.X = FPointerX;
   E.Y = FPointerY;
@@ -128,7 +130,7 @@ void TWaylandBackend::PointerButton(uint32_t Serial, uint32_t Button, bool Down)
   }
   if (Down) FInputSerial = Serial;
   FButtons = Down ? uint8_t(FButtons | Bit) : uint8_t(FButtons & ~Bit);
-  E.Type = Down ? TBackendEventType::MouseDown : TBackendEventType::MouseUp;
+  E.Type = Down ? TBackendEventType::etMouseDown : TBackendEventType::etMouseUp;
   E.Window = FPointerWindow;
   E.X = FPointerX;
   E.Y = FPointerY;
@@ -197,3 +199,5 @@ void TWaylandBackend::RepeatKeys() {
   while (FKeyboardWindow && FKeyboard.RepeatDue(Now, Code))
     FKeyboard.Key(Code, true, FKeyboard.ShiftBits(), FButtons, FKeyboardWindow, Now, FPending);
 }
+
+}  // namespace zc

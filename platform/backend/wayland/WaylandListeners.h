@@ -7,6 +7,8 @@
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
+namespace zc {
+
 extern const wl_registry_listener kRegistryListener;
 extern const wl_output_listener kOutputListener;
 extern const xdg_wm_base_listener kWmBaseListener;
@@ -20,3 +22,5 @@ extern const wl_keyboard_listener kKeyboardListener;
 extern const wl_data_device_listener kDataDeviceListener;
 extern const wl_data_offer_listener kDataOfferListener;
 extern const wl_data_source_listener kDataSourceListener;
+
+}  // namespace zc

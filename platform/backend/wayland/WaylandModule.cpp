@@ -5,6 +5,8 @@
 
 #include "platform/backend/wayland/WaylandBackend.h"
 
+namespace zc {
+
 extern "C" __attribute__((visibility("default"))) IModuleBackend* ZcCreateWaylandBackend(char* Error,
                                                                                         size_t ErrorSize) {
   try {
@@ -16,3 +18,5 @@ extern "C" __attribute__((visibility("default"))) IModuleBackend* ZcCreateWaylan
   }
   return nullptr;
 }
+
+}  // namespace zc

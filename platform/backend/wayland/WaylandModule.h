@@ -7,6 +7,8 @@
 
 #include "platform/backend/sdl/SdlModule.h"
 
+namespace zc {
+
 extern "C" {
 // Creates the Wayland backend, or returns nullptr with a one-line reason in Error
 // (NUL-terminated, cut to ErrorSize). Freed by deleting it through its virtual destructor.
@@ -15,3 +17,5 @@ IModuleBackend* ZcCreateWaylandBackend(char* Error, size_t ErrorSize);
 }
 
 constexpr const char* kCreateWaylandBackendSymbol = "ZcCreateWaylandBackend";
+
+}  // namespace zc

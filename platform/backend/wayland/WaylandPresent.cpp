@@ -13,6 +13,8 @@
 
 #include "platform/backend/wayland/WaylandListeners.h"
 
+namespace zc {
+
 namespace {
 
 void OnBufferRelease(void* Data, wl_buffer* B) { static_cast<TWaylandBackend*>(Data)->BufferReleased(B); }
@@ -114,3 +116,5 @@ void TWaylandBackend::Present(TWindowId Id, const TSurface& BackBuffer, const TR
   W->Stale = false;
   wl_display_flush(FDisplay);
 }
+
+}  // namespace zc

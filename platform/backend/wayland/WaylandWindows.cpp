@@ -10,6 +10,8 @@
 #include "platform/backend/CharSets.h"
 #include "platform/backend/wayland/WaylandListeners.h"
 
+namespace zc {
+
 namespace {
 
 // The surface is the listeners' data: it stays while a role comes and goes.
@@ -236,7 +238,7 @@ void TWaylandBackend::Configured(wl_surface* S) {
   W->Stale = true;
   // The first present the role can take: the core presents the whole window again.
   TBackendEvent E;
-  E.Type = TBackendEventType::Expose;
+  E.Type = TBackendEventType::etExpose;
   E.Window = Id;
   Push(E);
   // Popups that waited for this one as their parent can come now.
@@ -255,7 +257,7 @@ void TWaylandBackend::PopupConfigured(wl_surface* S, int32_t X, int32_t Y) {
   W->Params.Left = Pos.X;
   W->Params.Top = Pos.Y;
   TBackendEvent E;
-  E.Type = TBackendEventType::Moved;
+  E.Type = TBackendEventType::etMoved;
   E.Window = Id;
   E.X = Pos.X;
   E.Y = Pos.Y;
@@ -270,7 +272,7 @@ void TWaylandBackend::PopupDone(wl_surface* S) {
   if (!W) return;
   UnmapWindow(Id, *W);
   TBackendEvent E;
-  E.Type = TBackendEventType::Close;
+  E.Type = TBackendEventType::etClose;
   E.Window = Id;
   Push(E);
 }
@@ -279,7 +281,7 @@ void TWaylandBackend::ToplevelClose(wl_surface* S) {
   TWindowId Id = 0;
   if (!FindSurface(S, &Id)) return;
   TBackendEvent E;
-  E.Type = TBackendEventType::Close;
+  E.Type = TBackendEventType::etClose;
   E.Window = Id;
   Push(E);
 }
@@ -356,3 +358,5 @@ void TWaylandBackend::SetInputFocus(TWindowId) {
   // A client cannot take the keyboard on Wayland; the compositor gives it to the window it
   // activates. Keys reach the active form whichever window they arrive at, so nothing is lost.
 }
+
+}  // namespace zc

@@ -24,6 +24,8 @@
 
 #include "platform/backend/DeviceScale.h"
 
+namespace zc {
+
 namespace {
 
 uint64_t MonotonicMs() {
@@ -229,7 +231,7 @@ void TXcbBackend::Push(TBackendEvent E) { FPending.Push(E, TickCount()); }
 
 bool TXcbBackend::PopPending(TBackendEvent& E) {
   if (!FPending.Pop(E)) return false;
-  if (E.Type == TBackendEventType::Destroyed)
+  if (E.Type == TBackendEventType::etDestroyed)
     if (TWindow* W = Find(E.Window); W && W->Gone) W->GoneReported = true;
   return true;
 }
@@ -283,7 +285,7 @@ bool TXcbBackend::WaitReadable(int32_t TimeoutMs) {
     while (read(FWakeFd, &Count, sizeof Count) == ssize_t(sizeof Count)) {
     }
     TBackendEvent E;
-    E.Type = TBackendEventType::Wake;
+    E.Type = TBackendEventType::etWake;
     Push(E);
   }
   return true;
@@ -359,3 +361,5 @@ void TXcbBackend::FitDeviceScale(int32_t Width, int32_t Height) {
 }
 
 TRect TXcbBackend::ScreenBounds() { return Monitors().front().Bounds; }
+
+}  // namespace zc

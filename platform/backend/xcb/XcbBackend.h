@@ -36,6 +36,8 @@
 
 struct xcb_cursor_context_t;
 
+namespace zc {
+
 class TXcbBackend : public IBackend {
  public:
   // Connects to $DISPLAY. Throws std::runtime_error with a one-line reason naming the display
@@ -242,3 +244,5 @@ class TXcbBackend : public IBackend {
   TOwnedSelection FClip, FPrimary;
   std::vector<TIncrOut> FIncrOut;
 };
+
+}  // namespace zc

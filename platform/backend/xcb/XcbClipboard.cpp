@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace zc {
+
 namespace {
 
 // Outgoing transfers in pieces that no peer has asked to go on with are dropped after this.
@@ -267,3 +269,5 @@ bool TXcbBackend::ClipboardHasText() {
       ReadSelection(FClipboard, FClipAtoms.Targets, TickCount() + kTargetsReadMs, 64 * 1024, Refused);
   return !D || D->Format != 32 || ClipOffersText(FClipAtoms, D->Bytes);
 }
+
+}  // namespace zc

@@ -9,6 +9,8 @@
 #include "platform/backend/CursorNames.h"
 #include "platform/backend/xcb/XcbBackend.h"
 
+namespace zc {
+
 namespace {
 
 bool ResourceSet(const std::string& Resources, const char* Name) {
@@ -74,3 +76,5 @@ void TXcbBackend::FreeCursors() {
   if (FCursorContext) xcb_cursor_context_free(FCursorContext);
   FCursorContext = nullptr;
 }
+
+}  // namespace zc

@@ -13,6 +13,8 @@
 #include "platform/backend/XSettings.h"
 #include "platform/backend/xcb/XcbBackend.h"
 
+namespace zc {
+
 namespace {
 
 // _NET_WM_STATE change requests.
@@ -210,3 +212,5 @@ uint32_t TXcbBackend::CaretBlinkTime() {
   FTimes.Refresh(TickCount(), [this] { return SettingsBlock(); });
   return FTimes.CaretBlinkTime();
 }
+
+}  // namespace zc

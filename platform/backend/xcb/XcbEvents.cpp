@@ -11,6 +11,8 @@
 
 #include "platform/backend/xcb/XcbKeys.h"
 
+namespace zc {
+
 void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
   const uint8_t Type = Ev->response_type & 0x7F;
   TBackendEvent E;
@@ -37,7 +39,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       }
       const bool Down = Type == XCB_BUTTON_PRESS;
       FButtons = Down ? uint8_t(FButtons | Bit) : uint8_t(FButtons & ~Bit);
-      E.Type = Down ? TBackendEventType::MouseDown : TBackendEventType::MouseUp;
+      E.Type = Down ? TBackendEventType::etMouseDown : TBackendEventType::etMouseUp;
       E.Window = Id;
       E.X = B->event_x;
       E.Y = B->event_y;
@@ -48,7 +50,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
     case XCB_MOTION_NOTIFY: {
       auto* M = reinterpret_cast<xcb_motion_notify_event_t*>(Ev);
       if (!FindX(M->event, &Id)) return;
-      E.Type = TBackendEventType::MouseMove;
+      E.Type = TBackendEventType::etMouseMove;
       E.Window = Id;
       E.X = M->event_x;
       E.Y = M->event_y;
@@ -65,12 +67,12 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       E.Window = Id;
       if (Type == XCB_ENTER_NOTIFY) {
         // The control under the pointer is known at once, before it moves.
-        E.Type = TBackendEventType::MouseMove;
+        E.Type = TBackendEventType::etMouseMove;
         E.X = C->event_x;
         E.Y = C->event_y;
         E.Shift = uint8_t(XcbStateToShift(C->state) | FButtons);
       } else {
-        E.Type = TBackendEventType::MouseLeave;
+        E.Type = TBackendEventType::etMouseLeave;
       }
       Push(E);
       return;
@@ -80,7 +82,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       if (F->mode == XCB_NOTIFY_MODE_GRAB || F->mode == XCB_NOTIFY_MODE_UNGRAB || F->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
           F->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL || !FindX(F->event, &Id))
         return;
-      E.Type = TBackendEventType::Activated;
+      E.Type = TBackendEventType::etActivated;
       E.Window = Id;
       Push(E);
       return;
@@ -116,7 +118,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
         const TPoint Frame = ClientPosFor(W->Params.Borderless, 0, 0);
         W->Params.Left = Pos.X - Frame.X;
         W->Params.Top = Pos.Y - Frame.Y;
-        E.Type = TBackendEventType::Moved;
+        E.Type = TBackendEventType::etMoved;
         E.X = Pos.X;
         E.Y = Pos.Y;
         Push(E);
@@ -127,7 +129,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       if (!Synthetic && (C->width != W->ConfWidth || C->height != W->ConfHeight)) {
         W->ConfWidth = C->width;
         W->ConfHeight = C->height;
-        E.Type = TBackendEventType::Resized;
+        E.Type = TBackendEventType::etResized;
         E.X = C->width;
         E.Y = C->height;
         Push(E);
@@ -162,7 +164,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       W->Gone = true;
       W->Mapped = false;
       if (FPendingFocus == Id) FPendingFocus = 0;
-      E.Type = TBackendEventType::Destroyed;
+      E.Type = TBackendEventType::etDestroyed;
       E.Window = Id;
       Push(E);
       return;
@@ -182,7 +184,7 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
         return;
       }
       if (M->data.data32[0] != FWmDeleteWindow || !FindX(M->window, &Id)) return;
-      E.Type = TBackendEventType::Close;
+      E.Type = TBackendEventType::etClose;
       E.Window = Id;
       Push(E);
       return;
@@ -213,3 +215,5 @@ void TXcbBackend::Dispatch(xcb_generic_event_t* Ev) {
       return;
   }
 }
+
+}  // namespace zc

@@ -6,6 +6,8 @@
 
 #include "platform/backend/xcb/XcbKeys.h"
 
+namespace zc {
+
 void TXcbBackend::LoadKeymap() {
   FKeymapStale = false;
   xkb_context* Context = FKeyboard.Context();
@@ -31,3 +33,5 @@ void TXcbBackend::HandleKey(const xcb_key_press_event_t* Ev, bool Press) {
   FKeyboard.UpdateMask(Ev->state & 0xFF, 0, 0, 0, 0, (Ev->state >> 13) & 3);
   FKeyboard.Key(Ev->detail, Press, XcbStateToShift(Ev->state), FButtons, Id, TickCount(), FPending);
 }
+
+}  // namespace zc

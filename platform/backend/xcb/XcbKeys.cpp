@@ -2,6 +2,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 uint8_t XcbStateToShift(uint16_t State) {
   constexpr uint16_t kShiftMask = 1, kControlMask = 4, kMod1Mask = 8;
   uint8_t S = 0;
@@ -10,3 +12,5 @@ uint8_t XcbStateToShift(uint16_t State) {
   if (State & kControlMask) S |= kCtrlBit;
   return S;
 }
+
+}  // namespace zc

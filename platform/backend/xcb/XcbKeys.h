@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace zc {
+
 // Shift/Alt/Ctrl bits (kShiftBit, kAltBit, kCtrlBit) of a core event's state field (Shift,
 // Control and Mod1, which is Alt in every standard keymap). Lock keys and buttons are not
 // shift states here.
 uint8_t XcbStateToShift(uint16_t State);
+
+}  // namespace zc

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace zc {
+
 namespace {
 
 // Value C (0-255) scaled to the contiguous bit field Mask, rounded to nearest.
@@ -55,3 +57,5 @@ void TXcbPixelFormat::ConvertRow(const uint32_t* Src, int32_t N, uint8_t* Dst) c
     }
   }
 }
+
+}  // namespace zc

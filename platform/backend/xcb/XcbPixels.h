@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zc {
+
 class TXcbPixelFormat {
  public:
   // BitsPerPixel is the pixmap format's (8, 16, 24 or 32), the masks the visual's, MsbFirst the
@@ -34,3 +36,5 @@ class TXcbPixelFormat {
   // The channel value 0-255 already scaled and shifted into its mask.
   std::array<uint32_t, 256> FRed{}, FGreen{}, FBlue{};
 };
+
+}  // namespace zc

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace zc {
+
 namespace {
 
 // Presents of at least this many bytes go through shared memory. Measured under Xvfb from the
@@ -142,3 +144,5 @@ void TXcbBackend::Present(TWindowId Id, const TSurface& BackBuffer, const TRect&
   W->Stale = false;
   xcb_flush(FConn);
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 
 #include "platform/backend/CharSets.h"
 
+namespace zc {
+
 namespace {
 
 // Whether every character of Text has the same code in ISO 8859-1.
@@ -73,3 +75,5 @@ bool TIncrSend::Next(std::string& Piece) {
   FDone = N == 0;
   return true;
 }
+
+}  // namespace zc

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace zc {
+
 struct TClipAtoms {
   uint32_t Targets = 0, Multiple = 0, Timestamp = 0, Utf8String = 0, String = 0, Text = 0;
   uint32_t Incr = 0, Integer = 0, Atom = 0, AtomPair = 0;
@@ -56,3 +58,5 @@ class TIncrSend {
   size_t FOffset = 0;
   bool FDone = false;
 };
+
+}  // namespace zc

@@ -12,6 +12,8 @@
 #include "platform/backend/AppIcon.h"
 #include "platform/backend/CharSets.h"
 
+namespace zc {
+
 namespace {
 
 // Flags of a window's size hints (WM_SIZE_HINTS, 18 CARD32s).
@@ -273,3 +275,5 @@ void TXcbBackend::SetInputFocus(TWindowId Id) {
   xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, W->Xid, XCB_CURRENT_TIME);
   xcb_flush(FConn);
 }
+
+}  // namespace zc

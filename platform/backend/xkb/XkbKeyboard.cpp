@@ -10,6 +10,8 @@
 #include "platform/backend/CharSets.h"
 #include "platform/backend/xkb/XkbKeys.h"
 
+namespace zc {
+
 TXkbKeyboard::~TXkbKeyboard() {
   if (FCompose) xkb_compose_state_unref(FCompose);
   if (FComposeTable) xkb_compose_table_unref(FComposeTable);
@@ -96,7 +98,7 @@ void TXkbKeyboard::Key(uint32_t Code, bool Press, uint8_t Shift, uint8_t Buttons
   E.Window = W;
   E.Key = KeysymToVK(NBase > 0 ? Base[0] : Sym, Sym);
   if (E.Key) {
-    E.Type = Press ? TBackendEventType::KeyDown : TBackendEventType::KeyUp;
+    E.Type = Press ? TBackendEventType::etKeyDown : TBackendEventType::etKeyUp;
     E.Shift = uint8_t(KeyEventShift(Shift, E.Key, Press) | Buttons);
     Q.Push(E, Time);
   }
@@ -124,7 +126,7 @@ void TXkbKeyboard::Key(uint32_t Code, bool Press, uint8_t Shift, uint8_t Buttons
     if (U >= 0x20 && (U < 0x7F || U >= 0xA0)) Text = UnicodeToCp1252(U);
   }
   TBackendEvent C;
-  C.Type = TBackendEventType::Char;
+  C.Type = TBackendEventType::etChar;
   C.Window = W;
   for (char Ch : Text) {
     const auto B = static_cast<unsigned char>(Ch);
@@ -153,3 +155,5 @@ bool TXkbKeyboard::RepeatDue(uint64_t Now, uint32_t& Code) {
   FRepeatNext = std::max(FRepeatNext + Period, Now + 1);
   return true;
 }
+
+}  // namespace zc

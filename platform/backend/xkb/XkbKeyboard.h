@@ -17,6 +17,8 @@ struct xkb_state;
 struct xkb_compose_table;
 struct xkb_compose_state;
 
+namespace zc {
+
 class TXkbKeyboard {
  public:
   TXkbKeyboard() = default;
@@ -72,3 +74,5 @@ class TXkbKeyboard {
   uint32_t FRepeatCode = 0;
   uint64_t FRepeatNext = 0;
 };
+
+}  // namespace zc

@@ -4,6 +4,8 @@
 
 #include "platform/backend/Backend.h"
 
+namespace zc {
+
 uint16_t KeysymToVK(uint32_t BaseSym, uint32_t Sym) {
   // Keypad keys: what Num Lock (and Shift, which inverts it) made of them.
   if (Sym >= XKB_KEY_KP_Space && Sym <= XKB_KEY_KP_9) {
@@ -85,3 +87,5 @@ uint8_t KeyEventShift(uint8_t ShiftBefore, uint16_t VK, bool Press) {
   const uint8_t Own = VK == VK_SHIFT ? kShiftBit : VK == VK_CONTROL ? kCtrlBit : VK == VK_MENU ? kAltBit : 0;
   return Press ? uint8_t(ShiftBefore | Own) : uint8_t(ShiftBefore & ~Own);
 }
+
+}  // namespace zc

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zc {
+
 // The virtual-key code of a key. BaseSym is the key's symbol at the first shift level of the
 // current layout (what its cap shows: 'a', '1', Tab, KP_Home); Sym is the symbol the key
 // produces with the modifiers held (Num Lock turns KP_Home into KP_7). Keypad keys follow Sym,
@@ -17,3 +19,5 @@ uint16_t KeysymToVK(uint32_t BaseSym, uint32_t Sym);
 // framework (like SDL) as they are after it, so pressing Ctrl arrives with Ctrl held and
 // releasing it without.
 uint8_t KeyEventShift(uint8_t ShiftBefore, uint16_t VK, bool Press);
+
+}  // namespace zc

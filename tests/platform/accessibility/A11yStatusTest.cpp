@@ -12,6 +12,8 @@
 
 #include "platform/accessibility/A11yStatus.h"
 
+using namespace zc;
+
 namespace {
 
 // Sets (or, with nullptr, unsets) an environment variable for one scope.

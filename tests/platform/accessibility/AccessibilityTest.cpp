@@ -15,6 +15,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 struct TRecorded {
@@ -104,10 +106,10 @@ TEST_F(AccessibilityTest, TheTreeHasTheFormsAndTheirExposedControls) {
     const char* Name;
     uint32_t Interfaces;
   } const kCases[] = {
-      {Form, TAccessibleRole::Frame, "Window", kA11yHasComponent},
-      {Edit, TAccessibleRole::Entry, "Amount", kA11yHasComponent | kA11yHasText | kA11yHasEditableText | kA11yHasAction},
-      {Label, TAccessibleRole::Label, "Total", kA11yHasComponent | kA11yHasText},
-      {Button, TAccessibleRole::PushButton, "Go", kA11yHasComponent | kA11yHasAction},
+      {Form, TAccessibleRole::arFrame, "Window", kA11yHasComponent},
+      {Edit, TAccessibleRole::arEntry, "Amount", kA11yHasComponent | kA11yHasText | kA11yHasEditableText | kA11yHasAction},
+      {Label, TAccessibleRole::arLabel, "Total", kA11yHasComponent | kA11yHasText},
+      {Button, TAccessibleRole::arPushButton, "Go", kA11yHasComponent | kA11yHasAction},
   };
   for (const TCase& C : kCases) {
     const TA11yNode N = Describe(C.C);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zc;
+
 TEST(CharSets, TextConvertsBetweenUtf8And1252) {
   struct Case {
     const char* Utf8;

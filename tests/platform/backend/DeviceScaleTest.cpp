@@ -7,6 +7,8 @@
 
 #include "platform/backend/DeviceScale.h"
 
+using namespace zc;
+
 TEST(DeviceScale, XftDpiIsReadFromTheResourceText) {
   struct {
     const char* Resources;

@@ -5,6 +5,8 @@
 
 #include "platform/backend/select/SelectBackend.h"
 
+using namespace zc;
+
 TEST(SelectBackend, EnvironmentPicksTheBackend) {
   const TBackendKind X11OrSdl = HaveX11Backend() ? TBackendKind::X11 : TBackendKind::Sdl;
   const TBackendKind WaylandOrX11 = HaveWaylandBackend() ? TBackendKind::Wayland : X11OrSdl;

@@ -9,6 +9,8 @@
 #include "platform/backend/CursorNames.h"
 #include "platform/backend/XSettings.h"
 
+using namespace zc;
+
 namespace {
 
 // Builds a settings block: integers, strings and colours, in the byte order asked for.

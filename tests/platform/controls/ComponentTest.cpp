@@ -7,6 +7,8 @@
 #include "platform/controls/Controls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 struct TNoted : TComponent {

@@ -4,6 +4,8 @@
 #include "tests/platform/controls/Recorder.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 class ControlInput : public HeadlessTest {

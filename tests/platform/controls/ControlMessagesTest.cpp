@@ -4,6 +4,8 @@
 #include "tests/platform/controls/Recorder.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 using ControlMessages = HeadlessTest;
 
 TEST_F(ControlMessages, BoundsChangesSendWindowPosChanged) {

@@ -9,6 +9,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // Fills itself with one colour.

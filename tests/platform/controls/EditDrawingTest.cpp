@@ -2,6 +2,8 @@
 // selection, borders and colours, and a picture.
 #include "tests/platform/controls/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // Counts the WM_SIZE notifications its window gets.

@@ -10,7 +10,7 @@
 
 class EditsTest : public HeadlessTest {
  protected:
-  template <typename T = TMemo>
+  template <typename T = zc::TMemo>
   T* Add(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
     if (!Form) Form = MakeForm();
     auto* E = new T(Form);
@@ -18,24 +18,24 @@ class EditsTest : public HeadlessTest {
     E->SetBounds(Left, Top, Width, Height);
     return E;
   }
-  void ShowAndFocus(TWinControl* C) {
+  void ShowAndFocus(zc::TWinControl* C) {
     Form->Show();
     H->RunUntilIdle();
     C->SetFocus();
     H->RunUntilIdle();
   }
   // Pixel at a point of the edit's client area, as presented.
-  TColor ClientPixel(TCustomEdit* E, int32_t X, int32_t Y) const {
-    const TPoint O = E->ClientOriginInTopLevel();
+  zc::TColor ClientPixel(zc::TCustomEdit* E, int32_t X, int32_t Y) const {
+    const zc::TPoint O = E->ClientOriginInTopLevel();
     return H->FormPixel(Form, O.X + X, O.Y + Y);
   }
-  TColor OuterPixel(TCustomEdit* E, int32_t X, int32_t Y) const {
-    const TRect R = E->RectInTopLevel();
+  zc::TColor OuterPixel(zc::TCustomEdit* E, int32_t X, int32_t Y) const {
+    const zc::TRect R = E->RectInTopLevel();
     return H->FormPixel(Form, R.Left + X, R.Top + Y);
   }
   // Bounding box (client coordinates) of the client pixels that differ from Background.
-  TRect InkBox(TCustomEdit* E, TColor Background = 0xFFFFFF) const {
-    TRect Box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  zc::TRect InkBox(zc::TCustomEdit* E, zc::TColor Background = 0xFFFFFF) const {
+    zc::TRect Box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int32_t Y = 0; Y < E->ClientHeight(); ++Y)
       for (int32_t X = 0; X < E->ClientWidth(); ++X)
         if (ClientPixel(E, X, Y) != Background) {
@@ -46,7 +46,7 @@ class EditsTest : public HeadlessTest {
         }
     return Box;
   }
-  bool HasColour(TCustomEdit* E, TColor C) const {
+  bool HasColour(zc::TCustomEdit* E, zc::TColor C) const {
     for (int32_t Y = 0; Y < E->ClientHeight(); ++Y)
       for (int32_t X = 0; X < E->ClientWidth(); ++X)
         if (ClientPixel(E, X, Y) == C) return true;
@@ -54,13 +54,13 @@ class EditsTest : public HeadlessTest {
   }
   // Outer offset (what THeadless takes) of caret position Pos, on its row's middle. Leaves the
   // caret at 0.
-  TPoint PointOf(TCustomEdit* E, int32_t Pos) {
+  zc::TPoint PointOf(zc::TCustomEdit* E, int32_t Pos) {
     E->SetSelStart(Pos);
-    const TRect C = E->CaretRect();
+    const zc::TRect C = E->CaretRect();
     E->SetSelStart(0);
     const int32_t B = E->BorderWidth();
     return {C.Left + B, (C.Top + C.Bottom) / 2 + B};
   }
 
-  TForm* Form = nullptr;
+  zc::TForm* Form = nullptr;
 };

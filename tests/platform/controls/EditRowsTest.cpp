@@ -8,6 +8,8 @@
 
 #include "tests/platform/controls/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 struct TLayoutCase {

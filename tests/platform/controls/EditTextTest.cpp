@@ -8,6 +8,8 @@
 
 #include "platform/controls/EditText.h"
 
+using namespace zc;
+
 // In a memo "\r\n" is one step and a lone '\r' or '\n' is a break of its own; in a one-line edit
 // they are ordinary characters. A word takes its trailing blanks; bytes from 128 up are letters.
 TEST(EditText, PositionsFromEachPlace) {

@@ -6,6 +6,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/platform/controls/EditFixture.h"
 
+using namespace zc;
+
 namespace {
 
 constexpr TShiftState kNone{}, kShift{ssShift}, kCtrl{ssCtrl}, kCtrlShift{ssCtrl, ssShift};

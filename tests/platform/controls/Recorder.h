@@ -10,14 +10,14 @@ using TLog = std::vector<std::string>;
 
 inline std::string MsgName(uint32_t Msg) {
   switch (Msg) {
-    case WM_SIZE: return "WM_SIZE";
-    case WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
-    case WM_SETFOCUS: return "WM_SETFOCUS";
-    case WM_KILLFOCUS: return "WM_KILLFOCUS";
-    case CM_ENTER: return "CM_ENTER";
-    case CM_EXIT: return "CM_EXIT";
-    case CM_MOUSEENTER: return "CM_MOUSEENTER";
-    case CM_MOUSELEAVE: return "CM_MOUSELEAVE";
+    case zc::WM_SIZE: return "WM_SIZE";
+    case zc::WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
+    case zc::WM_SETFOCUS: return "WM_SETFOCUS";
+    case zc::WM_KILLFOCUS: return "WM_KILLFOCUS";
+    case zc::CM_ENTER: return "CM_ENTER";
+    case zc::CM_EXIT: return "CM_EXIT";
+    case zc::CM_MOUSEENTER: return "CM_MOUSEENTER";
+    case zc::CM_MOUSELEAVE: return "CM_MOUSELEAVE";
     default: return "";
   }
 }
@@ -26,11 +26,11 @@ inline std::string MsgName(uint32_t Msg) {
 template <typename Base>
 class TRecorder : public Base {
  public:
-  TRecorder(TComponent* Owner, TLog& Log, const std::string& Tag) : Base(Owner), FLog(Log), FTag(Tag) {}
-  void WndProc(TMessage& M) override {
+  TRecorder(zc::TComponent* Owner, TLog& Log, const std::string& Tag) : Base(Owner), FLog(Log), FTag(Tag) {}
+  void WndProc(zc::TMessage& M) override {
     std::string N = MsgName(M.Msg);
-    if (!N.empty() && !(M.Msg == CM_MOUSEENTER || M.Msg == CM_MOUSELEAVE ? M.LParam != 0 : false)) {
-      if (M.Msg == WM_WINDOWPOSCHANGED) N += "(" + std::to_string(M.WParam) + "," + std::to_string(M.LParam) + ")";
+    if (!N.empty() && !(M.Msg == zc::CM_MOUSEENTER || M.Msg == zc::CM_MOUSELEAVE ? M.LParam != 0 : false)) {
+      if (M.Msg == zc::WM_WINDOWPOSCHANGED) N += "(" + std::to_string(M.WParam) + "," + std::to_string(M.LParam) + ")";
       FLog.push_back(FTag + ":" + N);
     }
     Base::WndProc(M);
@@ -43,11 +43,11 @@ class TRecorder : public Base {
     FLog.push_back(FTag + ":DblClick");
     Base::DblClick();
   }
-  void MouseDown(TMouseButton B, TShiftState S, int32_t X, int32_t Y) override {
-    FLog.push_back(FTag + ":MouseDown" + (S.Contains(ssDouble) ? "+ssDouble" : ""));
+  void MouseDown(zc::TMouseButton B, zc::TShiftState S, int32_t X, int32_t Y) override {
+    FLog.push_back(FTag + ":MouseDown" + (S.Contains(zc::ssDouble) ? "+ssDouble" : ""));
     Base::MouseDown(B, S, X, Y);
   }
-  void MouseUp(TMouseButton B, TShiftState S, int32_t X, int32_t Y) override {
+  void MouseUp(zc::TMouseButton B, zc::TShiftState S, int32_t X, int32_t Y) override {
     FLog.push_back(FTag + ":MouseUp");
     Base::MouseUp(B, S, X, Y);
   }
@@ -58,12 +58,12 @@ class TRecorder : public Base {
 };
 
 // A windowed recorder that also records keys and keeps the characters that reach its "text".
-class TKeyRecorder : public TRecorder<TWinControl> {
+class TKeyRecorder : public TRecorder<zc::TWinControl> {
  public:
-  using TRecorder<TWinControl>::TRecorder;
-  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+  using TRecorder<zc::TWinControl>::TRecorder;
+  void KeyDown(uint16_t& Key, zc::TShiftState Shift) override {
     FLog.push_back(FTag + ":KeyDown " + std::to_string(Key));
-    TWinControl::KeyDown(Key, Shift);
+    zc::TWinControl::KeyDown(Key, Shift);
   }
   void KeyPress(char& Key) override {
     FLog.push_back(FTag + ":KeyPress " + std::to_string(int(uint8_t(Key))));
@@ -72,11 +72,11 @@ class TKeyRecorder : public TRecorder<TWinControl> {
       Key = 0;
       return;
     }
-    TWinControl::KeyPress(Key);
+    zc::TWinControl::KeyPress(Key);
   }
-  void DefaultHandler(TMessage& M) override {
-    if (M.Msg == WM_CHAR) Typed += char(M.WParam);
-    TWinControl::DefaultHandler(M);
+  void DefaultHandler(zc::TMessage& M) override {
+    if (M.Msg == zc::WM_CHAR) Typed += char(M.WParam);
+    zc::TWinControl::DefaultHandler(M);
   }
   std::string Typed;
   char DropChar = 0;

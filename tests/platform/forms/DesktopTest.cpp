@@ -7,6 +7,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 class Desktop : public HeadlessTest {
@@ -150,7 +152,7 @@ TEST_F(Desktop, ActivatingAFormUnderAModalOnePassesItOn) {
     H->SetInputFocus(Main->WindowId());  // the window manager focuses the main window
   });
   TBackendEvent A;
-  A.Type = TBackendEventType::Activated;
+  A.Type = TBackendEventType::etActivated;
   A.Window = Main->WindowId();
   H->PostRaw(A);
   TWindowId Focus = 0;

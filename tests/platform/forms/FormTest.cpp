@@ -8,6 +8,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 using FormBasics = HeadlessTest;
 
 TEST_F(FormBasics, MetricsAndScreenPositions) {
@@ -125,8 +127,8 @@ TEST_F(FormBasics, BadInputDoesNotCrash) {
     Forms.pop_back();  // freed
   }
   // Events for a window that no longer exists, for no window at all, and off-screen.
-  for (auto T : {TBackendEventType::MouseDown, TBackendEventType::MouseUp, TBackendEventType::MouseMove,
-                 TBackendEventType::Close, TBackendEventType::Expose, TBackendEventType::Moved}) {
+  for (auto T : {TBackendEventType::etMouseDown, TBackendEventType::etMouseUp, TBackendEventType::etMouseMove,
+                 TBackendEventType::etClose, TBackendEventType::etExpose, TBackendEventType::etMoved}) {
     TBackendEvent E;
     E.Type = T;
     E.Window = Stale;
@@ -142,7 +144,7 @@ TEST_F(FormBasics, BadInputDoesNotCrash) {
   // A size beyond the screen (another client's make-believe) reaches the form as the screen's.
   for (int32_t Huge : {3000, 32767, INT32_MAX}) {
     TBackendEvent E;
-    E.Type = TBackendEventType::Resized;
+    E.Type = TBackendEventType::etResized;
     E.Window = F->WindowId();
     E.X = E.Y = Huge;
     H->PostRaw(E);

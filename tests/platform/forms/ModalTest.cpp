@@ -7,6 +7,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 class Modal : public HeadlessTest {
@@ -147,7 +149,7 @@ TEST_F(Modal, ResultSetByAScriptCallEndsTheLoopBeforeTheNextStep) {
 TEST_F(Modal, WindowDestroyedByAnotherClientClosesItsFormWhateverItsState) {
   auto Destroyed = [this](TCustomForm* F) {
     TBackendEvent E;
-    E.Type = TBackendEventType::Destroyed;
+    E.Type = TBackendEventType::etDestroyed;
     E.Window = F->WindowId();
     H->PostRaw(E);
   };
@@ -164,7 +166,7 @@ TEST_F(Modal, WindowDestroyedByAnotherClientClosesItsFormWhateverItsState) {
   TForm* D2 = MakeDialog();
   H->Call([&] {
     TBackendEvent E;
-    E.Type = TBackendEventType::Close;
+    E.Type = TBackendEventType::etClose;
     E.Window = Main->WindowId();
     H->PostRaw(E);
   });

@@ -7,6 +7,8 @@
 #include "tests/platform/controls/Recorder.h"
 #include "tests/support/HeadlessFixture.h"
 
+using namespace zc;
+
 namespace {
 
 // A control whose click pauses up to 300 ms, then writes down when the pause ended and whether

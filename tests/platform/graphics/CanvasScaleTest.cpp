@@ -8,6 +8,8 @@
 
 #include "platform/graphics/Graphics.h"
 
+using namespace zc;
+
 namespace {
 
 // Draws the same thing on a 1x and a 2x bitmap with an origin and a clip, and lists the logical

@@ -8,6 +8,8 @@
 #include "platform/graphics/Graphics.h"
 #include "tests/support/PixelGrid.h"
 
+using namespace zc;
+
 namespace {
 const std::map<TColor, char> kTB = {{clWhite, '.'}, {clRed, 'T'}, {clBlue, 'B'}, {clBlack, '#'}};
 }  // namespace

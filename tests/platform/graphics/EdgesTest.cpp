@@ -7,6 +7,8 @@
 #include "platform/graphics/Edges.h"
 #include "tests/support/PixelGrid.h"
 
+using namespace zc;
+
 // The classic scheme by value: highlight (white), light (grey C0), shadow (grey 80), dark (black);
 // '.' is the red the bitmap was filled with, left alone inside the border.
 TEST(Edges, RingsAndInsetOfEveryStyle) {

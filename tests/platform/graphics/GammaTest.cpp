@@ -6,6 +6,8 @@
 
 #include "platform/graphics/Gamma.h"
 
+using namespace zc;
+
 TEST(Gamma, TablesMatchTheCurveFromTheMathsLibrary) {
   for (int I = 0; I < 256; ++I) {
     const double C = I / 255.0;

@@ -3,6 +3,8 @@
 
 #include "platform/graphics/Graphics.h"
 
+using namespace zc;
+
 TEST(MulDiv, RoundsHalvesAwayFromZeroWithWideProduct) {
   struct Case {
     int32_t A, B, C, Expected;

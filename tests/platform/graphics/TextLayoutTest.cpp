@@ -6,6 +6,8 @@
 
 #include "platform/graphics/TextLayout.h"
 
+using namespace zc;
+
 namespace {
 std::string Rows(const std::string& Text, TWrap Wrap, int32_t Width, bool LineBreaks = true, bool Widths = false) {
   TLayoutRules Rules;
@@ -39,10 +41,10 @@ TEST(TextLayout, LineBreaks) {
       {"a\rb", "a|b"},    {"a\n\rb", "a||b"},  {"a\r\rb", "a||b"}, {"a\r\n\r\nb", "a||b"},
       {"a\r\n", "a|"},    {"\r\n", "|"},       {"\n\r\n", "||"},
   };
-  for (const auto& C : kCases) EXPECT_EQ(Rows(C.Text, TWrap::None, 100), C.Rows) << C.Text;
+  for (const auto& C : kCases) EXPECT_EQ(Rows(C.Text, TWrap::wrNone, 100), C.Rows) << C.Text;
   // A one-line layout keeps the breaks as characters of its only row.
-  EXPECT_EQ(Rows("a\r\nb\n", TWrap::None, 100, false), "a\r\nb\n");
-  EXPECT_EQ(Rows("a b c", TWrap::Words, 1, false), "a|b|c");
+  EXPECT_EQ(Rows("a\r\nb\n", TWrap::wrNone, 100, false), "a\r\nb\n");
+  EXPECT_EQ(Rows("a b c", TWrap::wrWords, 1, false), "a|b|c");
 }
 
 // The two wrap rules side by side on the same texts, five characters to a row.
@@ -71,22 +73,22 @@ TEST(TextLayout, WrapRules) {
       {"ab cd ef\r\nab cd ef", "ab cd|ef|ab cd|ef", "ab cd |ef|ab cd |ef"},
   };
   for (const auto& C : kCases) {
-    EXPECT_EQ(Rows(C.Text, TWrap::Words, 5), C.Words) << '"' << C.Text << '"';
-    EXPECT_EQ(Rows(C.Text, TWrap::Anywhere, 5), C.Anywhere) << '"' << C.Text << '"';
+    EXPECT_EQ(Rows(C.Text, TWrap::wrWords, 5), C.Words) << '"' << C.Text << '"';
+    EXPECT_EQ(Rows(C.Text, TWrap::wrAnywhere, 5), C.Anywhere) << '"' << C.Text << '"';
   }
 }
 
 // No room at all: the first character of a row always goes in, so layout ends.
 TEST(TextLayout, RowsNarrowerThanACharacter) {
-  EXPECT_EQ(Rows("abc", TWrap::Anywhere, 0), "a|b|c");
-  EXPECT_EQ(Rows("ab c", TWrap::Words, -3), "ab|c");
-  EXPECT_EQ(Rows("ab c", TWrap::Anywhere, -3), "a|b |c");
+  EXPECT_EQ(Rows("abc", TWrap::wrAnywhere, 0), "a|b|c");
+  EXPECT_EQ(Rows("ab c", TWrap::wrWords, -3), "ab|c");
+  EXPECT_EQ(Rows("ab c", TWrap::wrAnywhere, -3), "a|b |c");
 }
 
 // Widths are measured from each row's own start, so a tab's step depends on where its row begins.
 TEST(TextLayout, WidthsFromTheRowStart) {
-  EXPECT_EQ(Rows("a\tb\n\tb", TWrap::None, 0, true, true), "a\tb(5)|\tb(5)");
-  EXPECT_EQ(Rows("a\tb\tc", TWrap::Words, 8, true, true), "a\tb(5)|c(1)");
-  EXPECT_EQ(Rows("abcdef\tab", TWrap::Anywhere, 6, true, true), "abcdef\t(8)|ab(2)");
-  EXPECT_EQ(Rows("ab cd ef", TWrap::Words, 5, true, true), "ab cd(5)|ef(2)");
+  EXPECT_EQ(Rows("a\tb\n\tb", TWrap::wrNone, 0, true, true), "a\tb(5)|\tb(5)");
+  EXPECT_EQ(Rows("a\tb\tc", TWrap::wrWords, 8, true, true), "a\tb(5)|c(1)");
+  EXPECT_EQ(Rows("abcdef\tab", TWrap::wrAnywhere, 6, true, true), "abcdef\t(8)|ab(2)");
+  EXPECT_EQ(Rows("ab cd ef", TWrap::wrWords, 5, true, true), "ab cd(5)|ef(2)");
 }

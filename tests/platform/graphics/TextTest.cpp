@@ -8,6 +8,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/TextRenderer.h"
 
+using namespace zc;
+
 namespace {
 // Bounding box of every pixel that differs from Background.
 TRect Ink(TBitmap& B, TColor Background = clWhite) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace zc;
+
 namespace {
 
 const TProgramInfo kInfo{"Prog", "2.3.4", "Does things"};

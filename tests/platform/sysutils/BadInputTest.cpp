@@ -11,6 +11,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 // Random strings drawn mostly from the characters the grammars care about.

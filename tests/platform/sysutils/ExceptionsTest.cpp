@@ -5,6 +5,8 @@
 
 #include "platform/sysutils/SysUtils.h"
 
+using namespace zc;
+
 static_assert(std::is_base_of_v<std::exception, Exception>);
 static_assert(std::is_base_of_v<Exception, EConvertError>);
 static_assert(std::is_base_of_v<Exception, EMathError>);

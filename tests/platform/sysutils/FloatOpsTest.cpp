@@ -9,6 +9,8 @@
 
 #include "platform/sysutils/FloatOps.h"
 
+using namespace zc;
+
 namespace {
 
 constexpr long double Inf = std::numeric_limits<long double>::infinity();

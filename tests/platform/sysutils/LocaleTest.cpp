@@ -10,6 +10,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 // Sets an environment variable for one test and restores it afterwards.

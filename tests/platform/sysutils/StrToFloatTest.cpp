@@ -7,6 +7,8 @@
 #include "platform/sysutils/SysUtils.h"
 #include "tests/support/SeparatorGuard.h"
 
+using namespace zc;
+
 namespace {
 
 struct TAccepted {

@@ -5,6 +5,8 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlInput.h"
 
+using namespace zc;
+
 TEST(SdlInput, KeysMapToVirtualKeys) {
   struct Case {
     int32_t Sym;

@@ -5,6 +5,8 @@
 
 #include "platform/backend/Backend.h"
 
+using namespace zc;
+
 TEST(XcbKeys, StateMapsToShiftBits) {
   constexpr uint16_t Shift = 1, Lock = 2, Control = 4, Mod1 = 8, Mod2 = 16, Mod5 = 128, Button1 = 256;
   EXPECT_EQ(XcbStateToShift(0), 0);

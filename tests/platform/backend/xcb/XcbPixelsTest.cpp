@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace zc;
+
 namespace {
 
 std::vector<uint8_t> Convert(const TXcbPixelFormat& F, std::vector<uint32_t> Src) {

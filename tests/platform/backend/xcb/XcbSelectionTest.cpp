@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zc;
+
 namespace {
 
 // Made-up atom numbers: only their identity matters here.

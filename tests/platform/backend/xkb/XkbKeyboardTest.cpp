@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace zc;
+
 namespace {
 
 // Key codes of the evdev keymap (the kernel's code + 8).
@@ -31,7 +33,7 @@ std::vector<TBackendEvent> Drain(TEventQueue& Q) {
 std::string Chars(const std::vector<TBackendEvent>& Events) {
   std::string S;
   for (const TBackendEvent& E : Events)
-    if (E.Type == TBackendEventType::Char) S += E.Char;
+    if (E.Type == TBackendEventType::etChar) S += E.Char;
   return S;
 }
 
@@ -62,7 +64,7 @@ TEST(XkbKeyboard, KeysBecomeVirtualKeysAndCharacters) {
     K.Key(C.Code, true, C.ShiftBefore, kLeftBit, 7, 100, Q);
     const std::vector<TBackendEvent> Events = Drain(Q);
     ASSERT_FALSE(Events.empty()) << "code " << C.Code;
-    EXPECT_EQ(Events[0].Type, TBackendEventType::KeyDown);
+    EXPECT_EQ(Events[0].Type, TBackendEventType::etKeyDown);
     EXPECT_EQ(Events[0].Key, C.VK) << "code " << C.Code;
     EXPECT_EQ(Events[0].Shift, C.Shift | kLeftBit) << "code " << C.Code;
     EXPECT_EQ(Events[0].Window, 7u);
@@ -75,7 +77,7 @@ TEST(XkbKeyboard, KeysBecomeVirtualKeysAndCharacters) {
   K.Key(kLeftCtrl, false, kCtrlBit, 0, 7, 0, Q);
   const std::vector<TBackendEvent> Up = Drain(Q);
   ASSERT_EQ(Up.size(), 1u);
-  EXPECT_EQ(Up[0].Type, TBackendEventType::KeyUp);
+  EXPECT_EQ(Up[0].Type, TBackendEventType::etKeyUp);
   EXPECT_EQ(Up[0].Key, VK_CONTROL);
   EXPECT_EQ(Up[0].Shift, 0);
   EXPECT_EQ(K.ShiftBits(), kCtrlBit);

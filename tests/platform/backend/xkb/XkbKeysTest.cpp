@@ -6,6 +6,8 @@
 
 #include "platform/backend/Backend.h"
 
+using namespace zc;
+
 TEST(XkbKeys, KeysMapToVirtualKeys) {
   struct Case {
     uint32_t Base, Sym;
