@@ -188,3 +188,26 @@ foreach(program ZelCalcDemo ZelCalcShowcase)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   endif()
 endforeach()
+
+# Every public header compiles on its own after <X11/Xlib.h> (whose macros None, Expose, Status,
+# KeyPress, ... must not meet the headers' names), and all of them before it: a program that
+# talks to X itself can include both in either order. Built with the tests, so a header that
+# clashes fails the build.
+if(ZC_BUILD_TESTS)
+  pkg_check_modules(ZC_XLIB REQUIRED IMPORTED_TARGET x11)
+  set(zc_check_dir ${PROJECT_BINARY_DIR}/generated/header_check)
+  set(zc_check_sources)
+  set(zc_all_includes "")
+  foreach(h ${zc_public_headers})
+    string(MAKE_C_IDENTIFIER ${h} id)
+    file(CONFIGURE OUTPUT ${zc_check_dir}/after_xlib_${id}.cpp
+      CONTENT "#include <X11/Xlib.h>\n#include <zelcalc/${h}>\n")
+    list(APPEND zc_check_sources ${zc_check_dir}/after_xlib_${id}.cpp)
+    string(APPEND zc_all_includes "#include <zelcalc/${h}>\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${zc_check_dir}/before_xlib.cpp
+    CONTENT "${zc_all_includes}#include <X11/Xlib.h>\n\nstatic_assert(None == 0L && Expose == 12);\n")
+  list(APPEND zc_check_sources ${zc_check_dir}/before_xlib.cpp)
+  add_library(zc_header_check OBJECT ${zc_check_sources})
+  target_link_libraries(zc_header_check PRIVATE zelcalc PkgConfig::ZC_XLIB)
+endif()
