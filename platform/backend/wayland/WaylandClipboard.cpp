@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "platform/backend/CharSets.h"
@@ -70,6 +71,20 @@ const zwp_primary_selection_device_v1_listener kPrimaryDeviceListener = {OnPrima
 const zwp_primary_selection_offer_v1_listener kPrimaryOfferListener = {OnPrimaryOfferType};
 const zwp_primary_selection_source_v1_listener kPrimarySourceListener = {OnPrimarySend, OnPrimaryCancelled};
 
+// Destroys every offer of Offers but Keep: once a new selection is announced, the older ones
+// are over.
+template <class TOffer, class TDestroy>
+void KeepOnly(std::map<TOffer*, std::vector<std::string>>& Offers, TOffer* Keep, TDestroy Destroy) {
+  for (auto It = Offers.begin(); It != Offers.end();) {
+    if (It->first != Keep) {
+      Destroy(It->first);
+      It = Offers.erase(It);
+    } else {
+      ++It;
+    }
+  }
+}
+
 // Our text, in the encoding Mime names, written without blocking the program for longer than a
 // reader may take for each piece.
 void WriteText(const std::string& Text, const char* Mime, int Fd) {
@@ -109,14 +124,7 @@ void TWaylandBackend::OfferType(wl_data_offer* Offer, const char* Mime) {
 void TWaylandBackend::Selection(wl_data_offer* Offer) {
   // The previous selection's offer is over; offers of drags that never became the selection
   // are dropped with it.
-  for (auto It = FOfferTypes.begin(); It != FOfferTypes.end();) {
-    if (It->first != Offer) {
-      wl_data_offer_destroy(It->first);
-      It = FOfferTypes.erase(It);
-    } else {
-      ++It;
-    }
-  }
+  KeepOnly(FOfferTypes, Offer, wl_data_offer_destroy);
   FSelectionOffer = Offer;
 }
 
@@ -213,14 +221,7 @@ void TWaylandBackend::PrimaryOfferType(zwp_primary_selection_offer_v1* Offer, co
 }
 
 void TWaylandBackend::PrimarySelection(zwp_primary_selection_offer_v1* Offer) {
-  for (auto It = FPrimaryOfferTypes.begin(); It != FPrimaryOfferTypes.end();) {
-    if (It->first != Offer) {
-      zwp_primary_selection_offer_v1_destroy(It->first);
-      It = FPrimaryOfferTypes.erase(It);
-    } else {
-      ++It;
-    }
-  }
+  KeepOnly(FPrimaryOfferTypes, Offer, zwp_primary_selection_offer_v1_destroy);
   FPrimaryOffer = Offer;
 }
 
