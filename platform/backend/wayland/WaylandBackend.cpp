@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/OutputLayout.h"
 #include "platform/backend/wayland/WaylandListeners.h"
 #include "primary-selection-unstable-v1-client.h"
 
@@ -295,19 +296,10 @@ void TWaylandBackend::Beep(uint32_t) {}
 TRect TWaylandBackend::ScreenBounds() { return Monitors().front().Bounds; }
 
 std::vector<TMonitorInfo> TWaylandBackend::Monitors() {
-  // Kept up to date by the event loop as outputs come and go. Each output whose mode is known,
-  // in device pixels: its place in the layout is in logical
-  // pixels, its mode in the output's own pixels, at its scale. Wayland names no primary output;
-  // the first the compositor announced stands for it.
-  std::vector<TMonitorInfo> List;
-  for (const auto& O : FOutputs)
-    if (O->Width > 0 && O->Height > 0) {
-      const int32_t L = O->X * FBufferScale, T = O->Y * FBufferScale;
-      List.push_back({Rect(L, T, L + O->Width / O->Scale * FBufferScale, T + O->Height / O->Scale * FBufferScale),
-                      List.empty()});
-    }
-  if (List.empty()) List.push_back({Rect(0, 0, 1024 * FBufferScale, 768 * FBufferScale), true});
-  return List;
+  // The outputs as the event loop keeps them, while they come and go.
+  std::vector<TOutputLayout> Layout;
+  for (const auto& O : FOutputs) Layout.push_back({O->X, O->Y, O->Width, O->Height, O->Scale});
+  return MonitorsOfOutputs(Layout, FBufferScale);
 }
 
 }  // namespace zc
