@@ -5,7 +5,8 @@
 // slide constraints standing in for the screen clamp; a menu's popup grabs the input so that a
 // press elsewhere dismisses it. Presents go through double-buffered wl_shm buffers with damage
 // of the changed rectangles; keys through the shared xkbcommon keyboard with the compositor's
-// keymap and client-side repeat; cursors from the theme; the clipboard through wl_data_device.
+// keymap and client-side repeat; cursors from the theme; the clipboard through wl_data_device,
+// the primary selection through its protocol where the compositor offers it.
 //
 // Wayland has no global coordinates. A toplevel's screen position is the one its form asked
 // for, which the core uses only to place the popups relative to it; a popup reports the place
