@@ -4,7 +4,8 @@
 # and checks what the compositor shows (grim). Scenarios: road (F4, 12*3 Enter Enter gives 36.00,
 # the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), menu
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
-# wl-clipboard), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
+# wl-clipboard), primary (the primary selection both ways: a selection in an edit, a middle
+# click), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
 # closing the main window as the compositor does; the program must exit 0 without any sanitizer
 # report. And repeat (a held key repeats, done by the program); lostdisplay (the compositor ends
 # under the program); nodisplay (none answers: a refusal, or X11 when the choice is the
@@ -240,6 +241,29 @@ clipboard)
     sleep 0.1
   done
   check_eq "a 1 MiB paste arrives whole" 1048576 "$size"
+  close_and_exit
+  ;;
+primary)
+  # Out: what the user selects in an edit is the primary selection, as wl-paste reads it.
+  wtype 3.5
+  wtype -k Home -M shift -k End -m shift
+  got=
+  for _ in $(seq 100); do
+    got=$(timeout 2 wl-paste --primary -n 2>/dev/null)
+    [ "$got" = 3.5 ] && break
+    sleep 0.05
+  done
+  check_eq "a selection made in an edit is the primary selection" 3.5 "$got"
+  # In: another program's primary selection, pasted by a middle click into the edit under the
+  # pointer by the rules of a paste (its first line): the second edit, emptied first, takes 56.7.
+  read -r _ _ EXL EYT < <(edit_area 2)
+  click_at $(( EXL + 30 )) $(( EYT + 8 ))
+  wtype -k End -M shift -k Home -m shift -k BackSpace
+  printf '56.7\n8' | wl-copy --primary
+  held() { [ "$(timeout 2 wl-paste --primary 2>/dev/null | head -n 1)" = 56.7 ]; }
+  wait_until 10 held || fail "wl-copy did not take the primary selection"
+  click_at $(( EXL + 30 )) $(( EYT + 8 )) button2
+  check_eq "a middle click pastes the primary selection's first line" 56.7 "$(copied_out 56.7)"
   close_and_exit
   ;;
 clamp | flip)

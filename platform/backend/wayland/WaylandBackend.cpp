@@ -20,7 +20,9 @@
 #include <stdexcept>
 
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/OutputLayout.h"
 #include "platform/backend/wayland/WaylandListeners.h"
+#include "primary-selection-unstable-v1-client.h"
 
 namespace zc {
 
@@ -40,8 +42,13 @@ void OnGlobal(void* Data, wl_registry*, uint32_t Name, const char* Interface, ui
 void OnGlobalRemove(void* Data, wl_registry*, uint32_t Name) { Self(Data)->RegistryGlobalRemove(Name); }
 
 using TOutput = TWaylandBackend::TOutput;
-void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
-                      int32_t) {}
+// The output's place in the compositor's layout, in logical pixels.
+void OnOutputGeometry(void* Data, wl_output*, int32_t X, int32_t Y, int32_t, int32_t, int32_t, const char*,
+                      const char*, int32_t) {
+  auto* O = static_cast<TOutput*>(Data);
+  O->X = X;
+  O->Y = Y;
+}
 void OnOutputMode(void* Data, wl_output*, uint32_t Flags, int32_t Width, int32_t Height, int32_t) {
   if (!(Flags & WL_OUTPUT_MODE_CURRENT)) return;
   auto* O = static_cast<TOutput*>(Data);
@@ -103,6 +110,10 @@ TWaylandBackend::~TWaylandBackend() {
     }
     for (auto& [Offer, Types] : FOfferTypes) wl_data_offer_destroy(Offer);
     if (FSource) wl_data_source_destroy(FSource);
+    for (auto& [Offer, Types] : FPrimaryOfferTypes) zwp_primary_selection_offer_v1_destroy(Offer);
+    if (FPrimarySource) zwp_primary_selection_source_v1_destroy(FPrimarySource);
+    if (FPrimaryDevice) zwp_primary_selection_device_v1_destroy(FPrimaryDevice);
+    if (FPrimaryManager) zwp_primary_selection_device_manager_v1_destroy(FPrimaryManager);
     if (FDataDevice) wl_data_device_destroy(FDataDevice);
     if (FDataManager) wl_data_device_manager_destroy(FDataManager);
     if (FCursorSurface) wl_surface_destroy(FCursorSurface);
@@ -139,6 +150,7 @@ void TWaylandBackend::RegistryGlobal(uint32_t Name, const char* Interface, uint3
   } else if (N == wl_seat_interface.name && !FSeat) {
     FSeat = static_cast<wl_seat*>(Bind(&wl_seat_interface, 5));  // 4: the keyboard's repeat rate
     wl_seat_add_listener(FSeat, &kSeatListener, this);
+    BindPrimaryDevice();
     if (FDataManager && !FDataDevice) {
       FDataDevice = wl_data_device_manager_get_data_device(FDataManager, FSeat);
       wl_data_device_add_listener(FDataDevice, &kDataDeviceListener, this);
@@ -149,6 +161,10 @@ void TWaylandBackend::RegistryGlobal(uint32_t Name, const char* Interface, uint3
       FDataDevice = wl_data_device_manager_get_data_device(FDataManager, FSeat);
       wl_data_device_add_listener(FDataDevice, &kDataDeviceListener, this);
     }
+  } else if (N == zwp_primary_selection_device_manager_v1_interface.name && !FPrimaryManager) {
+    FPrimaryManager = static_cast<zwp_primary_selection_device_manager_v1*>(
+        Bind(&zwp_primary_selection_device_manager_v1_interface, 1));
+    BindPrimaryDevice();
   } else if (N == wl_output_interface.name) {
     auto O = std::make_unique<TOutput>();
     O->Backend = this;
@@ -277,12 +293,13 @@ void TWaylandBackend::Sleep(uint32_t Ms) {
 // the beep is silent (the core still counts it).
 void TWaylandBackend::Beep(uint32_t) {}
 
-TRect TWaylandBackend::ScreenBounds() {
-  // The first output, in device pixels: its mode is in the output's own pixels, at its scale.
-  for (const auto& O : FOutputs)
-    if (O->Width > 0 && O->Height > 0)
-      return Rect(0, 0, O->Width / O->Scale * FBufferScale, O->Height / O->Scale * FBufferScale);
-  return Rect(0, 0, 1024 * FBufferScale, 768 * FBufferScale);
+TRect TWaylandBackend::ScreenBounds() { return Monitors().front().Bounds; }
+
+std::vector<TMonitorInfo> TWaylandBackend::Monitors() {
+  // The outputs as the event loop keeps them, while they come and go.
+  std::vector<TOutputLayout> Layout;
+  for (const auto& O : FOutputs) Layout.push_back({O->X, O->Y, O->Width, O->Height, O->Scale});
+  return MonitorsOfOutputs(Layout, FBufferScale);
 }
 
 }  // namespace zc

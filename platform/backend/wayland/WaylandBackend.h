@@ -5,7 +5,8 @@
 // slide constraints standing in for the screen clamp; a menu's popup grabs the input so that a
 // press elsewhere dismisses it. Presents go through double-buffered wl_shm buffers with damage
 // of the changed rectangles; keys through the shared xkbcommon keyboard with the compositor's
-// keymap and client-side repeat; cursors from the theme; the clipboard through wl_data_device.
+// keymap and client-side repeat; cursors from the theme; the clipboard through wl_data_device,
+// the primary selection through its protocol where the compositor offers it.
 //
 // Wayland has no global coordinates. A toplevel's screen position is the one its form asked
 // for, which the core uses only to place the popups relative to it; a popup reports the place
@@ -46,6 +47,10 @@ struct wl_data_device;
 struct wl_data_offer;
 struct wl_data_source;
 struct wl_cursor_theme;
+struct zwp_primary_selection_device_manager_v1;
+struct zwp_primary_selection_device_v1;
+struct zwp_primary_selection_offer_v1;
+struct zwp_primary_selection_source_v1;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -86,9 +91,12 @@ class TWaylandBackend : public IModuleBackend {
   void Beep(uint32_t Type) override;
 
   TRect ScreenBounds() override;
+  std::vector<TMonitorInfo> Monitors() override;
   int32_t DeviceScale() override { return FScale; }
   std::optional<std::string> ClipboardText() override;
   void SetClipboardText(const std::string& Text) override;
+  std::optional<std::string> PrimaryText() override;
+  void SetPrimaryText(const std::string& Text) override;
   const char* LastError() const override { return ""; }  // a window is always made
 
   // What the compositor's listeners (C callbacks) hand on; not for other callers.
@@ -97,6 +105,7 @@ class TWaylandBackend : public IModuleBackend {
     wl_output* Output;
     uint32_t Name;
     int32_t Scale = 1, Width = 0, Height = 0;
+    int32_t X = 0, Y = 0;         // place in the compositor's layout, logical pixels
   };
   void RegistryGlobal(uint32_t Name, const char* Interface, uint32_t Version);
   void RegistryGlobalRemove(uint32_t Name);
@@ -121,6 +130,13 @@ class TWaylandBackend : public IModuleBackend {
   void Selection(wl_data_offer* Offer);
   void SourceSend(wl_data_source* Source, const char* Mime, int Fd);
   void SourceCancelled(wl_data_source* Source);
+  void PrimaryOffer(zwp_primary_selection_offer_v1* Offer);
+  void PrimaryOfferType(zwp_primary_selection_offer_v1* Offer, const char* Mime);
+  void PrimarySelection(zwp_primary_selection_offer_v1* Offer);
+  void PrimarySourceSend(zwp_primary_selection_source_v1* Source, const char* Mime, int Fd);
+  void PrimarySourceCancelled(zwp_primary_selection_source_v1* Source);
+  // The primary selection's device, once both its manager and the seat are known.
+  void BindPrimaryDevice();
 
  private:
   struct TBuffer {
@@ -221,6 +237,17 @@ class TWaylandBackend : public IModuleBackend {
   std::map<wl_data_offer*, std::vector<std::string>> FOfferTypes;
   wl_data_source* FSource = nullptr;
   std::string FClipText;          // Windows-1252, while FSource is the selection
+  // The primary selection, the same way, where the compositor offers it.
+  zwp_primary_selection_device_manager_v1* FPrimaryManager = nullptr;
+  zwp_primary_selection_device_v1* FPrimaryDevice = nullptr;
+  zwp_primary_selection_offer_v1* FPrimaryOffer = nullptr;
+  std::map<zwp_primary_selection_offer_v1*, std::vector<std::string>> FPrimaryOfferTypes;
+  zwp_primary_selection_source_v1* FPrimarySource = nullptr;
+  std::string FPrimaryText;       // Windows-1252, while FPrimarySource is the selection
+  // A selection's offer read whole in the best text type of Types, through Receive (which hands
+  // the offer the pipe's write end); nullopt when it has no text or the transfer fails.
+  template <class TReceive>
+  std::optional<std::string> ReceiveText(const std::vector<std::string>& Types, TReceive Receive);
 };
 
 }  // namespace zc

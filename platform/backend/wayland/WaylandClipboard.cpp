@@ -1,6 +1,7 @@
-// Clipboard of the Wayland backend, through wl_data_device: the compositor's current selection
-// offer is read whole through a pipe in the best text type it has; our own text is offered as
-// every text type and written to whoever asks. A peer that stops sending or reading for the
+// Clipboard of the Wayland backend, through wl_data_device, and the primary selection, through
+// the primary-selection protocol where the compositor offers it: the compositor's current
+// selection offer is read whole through a pipe in the best text type it has; our own text is
+// offered as every text type and written to whoever asks. A peer that stops sending or reading for the
 // transfer's wait is given up, as on X11.
 #include "platform/backend/wayland/WaylandBackend.h"
 
@@ -12,10 +13,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "platform/backend/CharSets.h"
 #include "platform/backend/wayland/WaylandListeners.h"
+#include "primary-selection-unstable-v1-client.h"
 
 namespace zc {
 
@@ -49,6 +52,58 @@ void OnDndDropPerformed(void*, wl_data_source*) {}
 void OnDndFinished(void*, wl_data_source*) {}
 void OnSourceAction(void*, wl_data_source*, uint32_t) {}
 
+void OnPrimaryDataOffer(void* Data, zwp_primary_selection_device_v1*, zwp_primary_selection_offer_v1* Offer) {
+  Self(Data)->PrimaryOffer(Offer);
+}
+void OnPrimarySelection(void* Data, zwp_primary_selection_device_v1*, zwp_primary_selection_offer_v1* Offer) {
+  Self(Data)->PrimarySelection(Offer);
+}
+void OnPrimaryOfferType(void* Data, zwp_primary_selection_offer_v1* Offer, const char* Mime) {
+  Self(Data)->PrimaryOfferType(Offer, Mime);
+}
+void OnPrimarySend(void* Data, zwp_primary_selection_source_v1* Source, const char* Mime, int32_t Fd) {
+  Self(Data)->PrimarySourceSend(Source, Mime, Fd);
+}
+void OnPrimaryCancelled(void* Data, zwp_primary_selection_source_v1* Source) {
+  Self(Data)->PrimarySourceCancelled(Source);
+}
+const zwp_primary_selection_device_v1_listener kPrimaryDeviceListener = {OnPrimaryDataOffer, OnPrimarySelection};
+const zwp_primary_selection_offer_v1_listener kPrimaryOfferListener = {OnPrimaryOfferType};
+const zwp_primary_selection_source_v1_listener kPrimarySourceListener = {OnPrimarySend, OnPrimaryCancelled};
+
+// Destroys every offer of Offers but Keep: once a new selection is announced, the older ones
+// are over.
+template <class TOffer, class TDestroy>
+void KeepOnly(std::map<TOffer*, std::vector<std::string>>& Offers, TOffer* Keep, TDestroy Destroy) {
+  for (auto It = Offers.begin(); It != Offers.end();) {
+    if (It->first != Keep) {
+      Destroy(It->first);
+      It = Offers.erase(It);
+    } else {
+      ++It;
+    }
+  }
+}
+
+// Our text, in the encoding Mime names, written without blocking the program for longer than a
+// reader may take for each piece.
+void WriteText(const std::string& Text, const char* Mime, int Fd) {
+  const std::string Bytes = IsUtf8Type(Mime) ? Cp1252ToUtf8(Text) : Cp1252ToLatin1(Text);
+  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+  size_t Off = 0;
+  while (Off < Bytes.size()) {
+    const ssize_t N = write(Fd, Bytes.data() + Off, Bytes.size() - Off);
+    if (N > 0) {
+      Off += size_t(N);
+      continue;
+    }
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0 && errno != EAGAIN) break;
+    pollfd P{Fd, POLLOUT, 0};
+    if (poll(&P, 1, kTransferWaitMs) <= 0 || (P.revents & (POLLERR | POLLHUP))) break;
+  }
+}
+
 }  // namespace
 
 const wl_data_device_listener kDataDeviceListener = {OnDataOffer, OnDragEnter, OnDragLeave,
@@ -69,23 +124,12 @@ void TWaylandBackend::OfferType(wl_data_offer* Offer, const char* Mime) {
 void TWaylandBackend::Selection(wl_data_offer* Offer) {
   // The previous selection's offer is over; offers of drags that never became the selection
   // are dropped with it.
-  for (auto It = FOfferTypes.begin(); It != FOfferTypes.end();) {
-    if (It->first != Offer) {
-      wl_data_offer_destroy(It->first);
-      It = FOfferTypes.erase(It);
-    } else {
-      ++It;
-    }
-  }
+  KeepOnly(FOfferTypes, Offer, wl_data_offer_destroy);
   FSelectionOffer = Offer;
 }
 
-std::optional<std::string> TWaylandBackend::ClipboardText() {
-  // Events the compositor has already sent (a new selection) count first.
-  ReadAndDispatch(0);
-  if (FSource) return FClipText;
-  if (!FSelectionOffer) return std::string();  // nobody holds a clipboard: it is empty
-  const std::vector<std::string>& Types = FOfferTypes[FSelectionOffer];
+template <class TReceive>
+std::optional<std::string> TWaylandBackend::ReceiveText(const std::vector<std::string>& Types, TReceive Receive) {
   const char* Type = nullptr;
   for (const char* T : kTextTypes)
     if (std::find(Types.begin(), Types.end(), T) != Types.end()) {
@@ -95,7 +139,7 @@ std::optional<std::string> TWaylandBackend::ClipboardText() {
   if (!Type) return std::nullopt;  // no text in it
   int Pipe[2];
   if (pipe2(Pipe, O_CLOEXEC) != 0) return std::nullopt;
-  wl_data_offer_receive(FSelectionOffer, Type, Pipe[1]);
+  Receive(Type, Pipe[1]);
   close(Pipe[1]);
   wl_display_flush(FDisplay);
   // Read whole, however many pieces it comes in; a sender that goes quiet is given up, and so is
@@ -123,6 +167,15 @@ std::optional<std::string> TWaylandBackend::ClipboardText() {
   return IsUtf8Type(Type) ? Utf8ToCp1252(Bytes) : Latin1ToCp1252(Bytes);
 }
 
+std::optional<std::string> TWaylandBackend::ClipboardText() {
+  // Events the compositor has already sent (a new selection) count first.
+  ReadAndDispatch(0);
+  if (FSource) return FClipText;
+  if (!FSelectionOffer) return std::string();  // nobody holds a clipboard: it is empty
+  return ReceiveText(FOfferTypes[FSelectionOffer],
+                     [&](const char* Type, int Fd) { wl_data_offer_receive(FSelectionOffer, Type, Fd); });
+}
+
 void TWaylandBackend::SetClipboardText(const std::string& Text) {
   if (!FDataManager || !FDataDevice) return;
   wl_data_source* Source = wl_data_device_manager_create_data_source(FDataManager);
@@ -136,23 +189,7 @@ void TWaylandBackend::SetClipboardText(const std::string& Text) {
 }
 
 void TWaylandBackend::SourceSend(wl_data_source* Source, const char* Mime, int Fd) {
-  if (Source == FSource) {
-    const std::string Bytes = IsUtf8Type(Mime) ? Cp1252ToUtf8(FClipText) : Cp1252ToLatin1(FClipText);
-    // Written without blocking the program for longer than a reader may take for each piece.
-    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
-    size_t Off = 0;
-    while (Off < Bytes.size()) {
-      const ssize_t N = write(Fd, Bytes.data() + Off, Bytes.size() - Off);
-      if (N > 0) {
-        Off += size_t(N);
-        continue;
-      }
-      if (N < 0 && errno == EINTR) continue;
-      if (N < 0 && errno != EAGAIN) break;
-      pollfd P{Fd, POLLOUT, 0};
-      if (poll(&P, 1, kTransferWaitMs) <= 0 || (P.revents & (POLLERR | POLLHUP))) break;
-    }
-  }
+  if (Source == FSource) WriteText(FClipText, Mime, Fd);
   close(Fd);
 }
 
@@ -163,6 +200,69 @@ void TWaylandBackend::SourceCancelled(wl_data_source* Source) {
     FClipText.clear();
   }
   wl_data_source_destroy(Source);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The primary selection.
+
+void TWaylandBackend::BindPrimaryDevice() {
+  if (!FPrimaryManager || !FSeat || FPrimaryDevice) return;
+  FPrimaryDevice = zwp_primary_selection_device_manager_v1_get_device(FPrimaryManager, FSeat);
+  zwp_primary_selection_device_v1_add_listener(FPrimaryDevice, &kPrimaryDeviceListener, this);
+}
+
+void TWaylandBackend::PrimaryOffer(zwp_primary_selection_offer_v1* Offer) {
+  FPrimaryOfferTypes[Offer];
+  zwp_primary_selection_offer_v1_add_listener(Offer, &kPrimaryOfferListener, this);
+}
+
+void TWaylandBackend::PrimaryOfferType(zwp_primary_selection_offer_v1* Offer, const char* Mime) {
+  if (auto It = FPrimaryOfferTypes.find(Offer); It != FPrimaryOfferTypes.end()) It->second.emplace_back(Mime);
+}
+
+void TWaylandBackend::PrimarySelection(zwp_primary_selection_offer_v1* Offer) {
+  KeepOnly(FPrimaryOfferTypes, Offer, zwp_primary_selection_offer_v1_destroy);
+  FPrimaryOffer = Offer;
+}
+
+std::optional<std::string> TWaylandBackend::PrimaryText() {
+  ReadAndDispatch(0);
+  if (FPrimarySource) return FPrimaryText;
+  if (!FPrimaryOffer) return std::string();  // no primary selection (or no protocol for it)
+  return ReceiveText(FPrimaryOfferTypes[FPrimaryOffer], [&](const char* Type, int Fd) {
+    zwp_primary_selection_offer_v1_receive(FPrimaryOffer, Type, Fd);
+  });
+}
+
+void TWaylandBackend::SetPrimaryText(const std::string& Text) {
+  if (!FPrimaryManager || !FPrimaryDevice) return;
+  // Already ours: only the text changes, as a selection that grows does not ask the compositor
+  // again.
+  if (FPrimarySource) {
+    FPrimaryText = Text;
+    return;
+  }
+  zwp_primary_selection_source_v1* Source = zwp_primary_selection_device_manager_v1_create_source(FPrimaryManager);
+  zwp_primary_selection_source_v1_add_listener(Source, &kPrimarySourceListener, this);
+  for (const char* T : kTextTypes) zwp_primary_selection_source_v1_offer(Source, T);
+  zwp_primary_selection_device_v1_set_selection(FPrimaryDevice, Source, FInputSerial);
+  FPrimarySource = Source;
+  FPrimaryText = Text;
+  wl_display_flush(FDisplay);
+}
+
+void TWaylandBackend::PrimarySourceSend(zwp_primary_selection_source_v1* Source, const char* Mime, int Fd) {
+  if (Source == FPrimarySource) WriteText(FPrimaryText, Mime, Fd);
+  close(Fd);
+}
+
+void TWaylandBackend::PrimarySourceCancelled(zwp_primary_selection_source_v1* Source) {
+  // Another client selected something.
+  if (Source == FPrimarySource) {
+    FPrimarySource = nullptr;
+    FPrimaryText.clear();
+  }
+  zwp_primary_selection_source_v1_destroy(Source);
 }
 
 }  // namespace zc
