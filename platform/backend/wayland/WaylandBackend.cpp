@@ -6,7 +6,6 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -96,8 +95,7 @@ TWaylandBackend::TWaylandBackend() {
   // the same); else at a common divisor, so that every buffer's size divides by its scale and
   // the compositor scales the rest.
   FBufferScale = std::gcd(FScale, OutputScale);
-  FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (FWakeFd < 0) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
+  if (!FWake.Open()) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   FStartMs = MonotonicMs();
 }
 
@@ -130,7 +128,6 @@ TWaylandBackend::~TWaylandBackend() {
     wl_display_flush(FDisplay);
     wl_display_disconnect(FDisplay);
   }
-  if (FWakeFd >= 0) close(FWakeFd);
 }
 
 void TWaylandBackend::RegistryGlobal(uint32_t Name, const char* Interface, uint32_t Version) {
@@ -222,16 +219,14 @@ bool TWaylandBackend::ReadAndDispatch(int32_t TimeoutMs) {
     CheckConnection();
   }
   Flush();
-  pollfd Fds[2] = {{wl_display_get_fd(FDisplay), POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+  pollfd Fds[2] = {{wl_display_get_fd(FDisplay), POLLIN, 0}, {FWake.Fd(), POLLIN, 0}};
   const int R = poll(Fds, 2, TimeoutMs);
   if (R > 0 && (Fds[0].revents & (POLLIN | POLLERR | POLLHUP)))
     wl_display_read_events(FDisplay);
   else
     wl_display_cancel_read(FDisplay);
   if (R > 0 && (Fds[1].revents & POLLIN)) {
-    uint64_t Count;
-    while (read(FWakeFd, &Count, sizeof Count) == ssize_t(sizeof Count)) {
-    }
+    FWake.Drain();
     TBackendEvent E;
     E.Type = TBackendEventType::etWake;
     Push(E);
@@ -266,15 +261,12 @@ bool TWaylandBackend::WaitEvent(TBackendEvent& E, int32_t TimeoutMs) {
 }
 
 void TWaylandBackend::Wake() {
-  const uint64_t One = 1;
-  ssize_t R = write(FWakeFd, &One, sizeof One);
-  (void)R;
+  FWake.Wake();
 }
 
 void TWaylandBackend::WakeFromSignal(int) noexcept {
-  // A write to the eventfd the wait polls: async-signal-safe, and the wait returns a Wake event.
-  FTerminating = 1;
-  Wake();
+  // async-signal-safe: the wait returns a Wake event.
+  FWake.WakeForSignal();
 }
 
 // ---------------------------------------------------------------------------------------------

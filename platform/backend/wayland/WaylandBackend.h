@@ -18,7 +18,6 @@
 // no compositor answers.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +27,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/WakeEvent.h"
 #include "platform/backend/sdl/SdlModule.h"
 #include "platform/backend/xkb/XkbKeyboard.h"
 
@@ -208,8 +208,7 @@ class TWaylandBackend : public IModuleBackend {
   std::map<TWindowId, TWindow> FWindows;
   TWindowId FNextId = 1;
   TEventQueue FPending;
-  int FWakeFd = -1;
-  volatile sig_atomic_t FTerminating = 0;
+  TWakeEvent FWake;  // the wait's wake-up; its Terminating is set by WakeFromSignal
   uint64_t FStartMs = 0;
 
   // Input state. The compositor's keymap comes at start-up; it is compiled (some milliseconds)

@@ -146,8 +146,8 @@ std::optional<std::string> TWaylandBackend::ReceiveText(const std::vector<std::s
   // the transfer when the program is ending.
   std::string Bytes;
   bool Done = false;
-  while (!Done && !FTerminating) {
-    pollfd Fds[2] = {{Pipe[0], POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+  while (!Done && !FWake.Terminating()) {
+    pollfd Fds[2] = {{Pipe[0], POLLIN, 0}, {FWake.Fd(), POLLIN, 0}};
     const int R = poll(Fds, 2, kTransferWaitMs);
     if (R < 0 && errno == EINTR) continue;
     if (R <= 0) break;

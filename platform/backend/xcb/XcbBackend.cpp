@@ -7,7 +7,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 // xkb.h names a field "explicit", a C++ keyword.
@@ -200,8 +199,7 @@ TXcbBackend::TXcbBackend() {
   if (xcb_connection_has_error(FConn)) Fail("");
   FMaxRequestBytes = uint32_t(std::min<uint64_t>(uint64_t(xcb_get_maximum_request_length(FConn)) * 4, 16u << 20));
 
-  FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (FWakeFd < 0) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
+  if (!FWake.Open()) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   FStartMs = MonotonicMs();
   InternDesktopAtoms();
 }
@@ -221,7 +219,6 @@ TXcbBackend::~TXcbBackend() {
     xcb_flush(FConn);
     xcb_disconnect(FConn);
   }
-  if (FWakeFd >= 0) close(FWakeFd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,13 +274,11 @@ bool TXcbBackend::PollEvent(TBackendEvent& E) {
 
 bool TXcbBackend::WaitReadable(int32_t TimeoutMs) {
   xcb_flush(FConn);
-  pollfd Fds[2] = {{xcb_get_file_descriptor(FConn), POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+  pollfd Fds[2] = {{xcb_get_file_descriptor(FConn), POLLIN, 0}, {FWake.Fd(), POLLIN, 0}};
   const int R = poll(Fds, 2, TimeoutMs);
   if (R <= 0) return false;
   if (Fds[1].revents & POLLIN) {
-    uint64_t Count;
-    while (read(FWakeFd, &Count, sizeof Count) == ssize_t(sizeof Count)) {
-    }
+    FWake.Drain();
     TBackendEvent E;
     E.Type = TBackendEventType::etWake;
     Push(E);
@@ -309,15 +304,12 @@ bool TXcbBackend::WaitEvent(TBackendEvent& E, int32_t TimeoutMs) {
 }
 
 void TXcbBackend::Wake() {
-  const uint64_t One = 1;
-  ssize_t R = write(FWakeFd, &One, sizeof One);
-  (void)R;
+  FWake.Wake();
 }
 
 void TXcbBackend::WakeFromSignal(int) noexcept {
-  // A write to the eventfd the wait polls: async-signal-safe, and the wait returns a Wake event.
-  FTerminating = 1;
-  Wake();
+  // async-signal-safe: the wait returns a Wake event.
+  FWake.WakeForSignal();
 }
 
 xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_generic_event_t*)>& Match,
@@ -331,7 +323,7 @@ xcb_generic_event_t* TXcbBackend::WaitRaw(const std::function<bool(const xcb_gen
     }
     CheckConnection();
     const uint64_t Now = TickCount();
-    if (Now >= Deadline || (Transfer && FTerminating)) return nullptr;
+    if (Now >= Deadline || (Transfer && FWake.Terminating())) return nullptr;
     WaitReadable(int32_t(Deadline - Now));
   }
 }

@@ -16,7 +16,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,6 +28,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/WakeEvent.h"
 #include "platform/backend/XSettings.h"
 #include "platform/backend/xcb/XcbPixels.h"
 #include "platform/backend/xcb/XcbSelection.h"
@@ -204,8 +204,7 @@ class TXcbBackend : public IBackend {
   TWindowId FFirstWindow = 0;     // the main window: its windows' group leader
   TWindowId FPendingFocus = 0;    // to be focused once the server has mapped it
   TEventQueue FPending;
-  int FWakeFd = -1;
-  volatile sig_atomic_t FTerminating = 0;  // set by WakeFromSignal
+  TWakeEvent FWake;  // the wait's wake-up; its Terminating is set by WakeFromSignal
   uint8_t FButtons = 0;
   uint32_t FLastTime = 0;         // server time of the last input event
   uint64_t FStartMs = 0;
