@@ -7,6 +7,8 @@
 // and waits until Pump has read it.
 #include <dbus/dbus.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -215,7 +217,13 @@ class TBridge final : public IA11yBridge {
       Error = "no socket to watch";
       return false;
     }
+    // The watcher takes no signals: the termination signals must reach the main thread, whose
+    // wait they interrupt (the SDL backend's wait returns only then).
+    sigset_t All, Old;
+    sigfillset(&All);
+    pthread_sigmask(SIG_BLOCK, &All, &Old);
     FWatcher = std::thread([this, Fd] { Watch(Fd); });
+    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
     return true;
   }
 
