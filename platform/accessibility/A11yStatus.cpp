@@ -16,17 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/MonotonicClock.h"
+
 namespace zc {
 
 namespace {
 
 bool IsSet(const char* V) { return V && *V; }
-
-uint64_t NowMs() {
-  timespec T{};
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  return uint64_t(T.tv_sec) * 1000 + uint64_t(T.tv_nsec) / 1000000;
-}
 
 // A D-Bus method call in little-endian order, with the few types these calls use.
 class TMessage {
@@ -157,7 +153,7 @@ class TBusSocket {
     return true;
   }
   bool WaitFor(short Events) {
-    const uint64_t Now = NowMs();
+    const uint64_t Now = MonotonicMs();
     if (Now >= FDeadline) return false;
     pollfd P{FFd, Events, 0};
     return poll(&P, 1, int(FDeadline - Now)) == 1 && (P.revents & Events);
@@ -264,7 +260,7 @@ std::string SessionBusAddress() {
 
 TA11yBusAnswer AskSessionBus(const std::string& Address, int TimeoutMs) {
   TA11yBusAnswer Answer;
-  TBusSocket S(NowMs() + uint64_t(TimeoutMs));
+  TBusSocket S(MonotonicMs() + uint64_t(TimeoutMs));
   if (!S.Connect(Address)) return Answer;
   // EXTERNAL authentication with the uid, then the binary protocol.
   std::string Uid = std::to_string(getuid()), Hex;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/MonotonicClock.h"
 #include "platform/backend/OutputLayout.h"
 #include "platform/backend/wayland/WaylandListeners.h"
 #include "primary-selection-unstable-v1-client.h"
@@ -26,12 +27,6 @@
 namespace zc {
 
 namespace {
-
-uint64_t MonotonicMs() {
-  timespec T;
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  return uint64_t(T.tv_sec) * 1000 + uint64_t(T.tv_nsec) / 1000000;
-}
 
 TWaylandBackend* Self(void* Data) { return static_cast<TWaylandBackend*>(Data); }
 

@@ -22,16 +22,11 @@
 #include <cstring>
 
 #include "platform/backend/DeviceScale.h"
+#include "platform/backend/MonotonicClock.h"
 
 namespace zc {
 
 namespace {
-
-uint64_t MonotonicMs() {
-  timespec T;
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  return uint64_t(T.tv_sec) * 1000 + uint64_t(T.tv_nsec) / 1000000;
-}
 
 struct sigaction GOldPipe;
 bool GOwnPipe = false;
