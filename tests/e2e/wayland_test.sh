@@ -15,6 +15,10 @@
 # its window or says why and exits 1.
 set -u
 scenario=$1 program=$2 out=$3
+# weston_SCENARIO: the scenario on weston, which draws no window frames, so that the program
+# draws its own: its title bar is checked, dragged and its close button used.
+compositor=sway
+case "$scenario" in weston_*) compositor=weston scenario=${scenario#weston_} ;; esac
 APP=$(basename "$program")   # the program's app id
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
@@ -57,7 +61,17 @@ fi
 
 S=1
 [ "$scenario" = hidpi ] && S=2
-start_sway "$S" "$out" || exit 1
+if [ $compositor = weston ]; then
+  for tool in weston weston-debug xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; run scripts/install-deps"; exit 1; }
+  done
+  start_weston "$out" || exit 1
+  # The frame plugin's pango keeps its font caches to the end (tests/lsan.supp): stacks unwound
+  # in full show them as pango's.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0"
+else
+  start_sway "$S" "$out" || exit 1
+fi
 export ZC_BACKEND=wayland
 unset ZC_SCALE
 if [ "$scenario" = sdl ]; then
@@ -165,12 +179,33 @@ copied_out() {
 }
 # Closes the main window as the compositor's close does and checks a clean exit.
 close_and_exit() {
-  swaymsg -q "[app_id=\"$APP\"]" kill
+  if [ $compositor = weston ]; then
+    click_at $(( MX + MW - 12 )) $(( MY - 12 ))   # the frame's close button
+  else
+    swaymsg -q "[app_id=\"$APP\"]" kill
+  fi
   wait_app_exit 10
   check_eq "exit status after the close" 0 "$exit_status"
   check_no_sanitizer_report "$out/demo.err"
   check_eq "nothing on stderr" "" "$(grep -v 'Sanitizer\|^==' "$out/demo.err")"
 }
+
+if [ $compositor = weston ]; then
+  # Its frame: a title bar across the top, dark, with the title in light letters, and the close
+  # button at its right end. A drag on the bar moves the window (to where the calculator fits:
+  # weston does not keep popups on the output).
+  mouse_to 1000 700
+  shot "$out/title.png" "$MW" 20 "$MX" $(( MY - 22 ))
+  check_true "a dark title bar above the client area" [ "$(count_pixels "$out/title.png" 'r + g + b < 60')" -gt $(( MW * 20 / 2 )) ]
+  check_true "the title in light letters on it" [ "$(count_pixels "$out/title.png" 'r + g + b > 600')" -gt 60 ]
+  drag_window "$APP" $(( MX + 40 )) $(( MY - 12 )) $(( 100 - MX )) $(( 100 - MY )) || fail "the window did not follow a drag on its title bar"
+  # Where it was let go, give or take the pixels the pointer moved before the compositor's move began.
+  placed() { read -r MX MY MW MH < <(surfaces_of "$APP"); [ "$MY" = 100 ] && [ "$MX" -le 100 ] && [ "$MX" -ge 80 ]; }
+  wait_until 10 placed || fail "the drag did not leave the window where it was let go ($MX $MY)"
+  CALC_X=$(( MX + 136 + 100 + 3 - 134 )) CALC_Y=$(( MY + 52 + 21 + 1 ))
+  mouse_to 1000 700
+  stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY"
+fi
 
 case "$scenario" in
 road | hidpi)
@@ -347,6 +382,9 @@ errorbox)
   wait_surfaces $APP 10 2 >/dev/null || fail "no error box appeared"
   wtype -k Return
   wait_surfaces $APP 10 1 >/dev/null || fail "Enter did not close the error box"
+  # weston gives the keyboard to no window when a dialog goes (and offers no way to ask for it):
+  # a click on the main window, which the calculator keeps disabled, gives it back as a user would.
+  [ $compositor = weston ] && click_at $(( MX + 8 )) $(( MY + MH - 8 ))
   wtype -k Escape
   wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
   close_and_exit

@@ -57,6 +57,9 @@ struct xdg_toplevel;
 struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct libdecor;
+struct libdecor_frame;
+struct libdecor_configuration;
 
 namespace zc {
 
@@ -113,6 +116,8 @@ class TWaylandBackend : public IModuleBackend {
   void PopupConfigured(wl_surface* S, int32_t X, int32_t Y);
   void PopupDone(wl_surface* S);
   void ToplevelClose(wl_surface* S);
+  void FrameConfigured(wl_surface* S, libdecor_frame* Frame, libdecor_configuration* Configuration);
+  void DismissMenus();
   void BufferReleased(wl_buffer* B);
   void SeatCapabilities(uint32_t Caps);
   void PointerEnter(uint32_t Serial, wl_surface* S, int32_t X, int32_t Y);
@@ -155,6 +160,7 @@ class TWaylandBackend : public IModuleBackend {
     xdg_toplevel* Toplevel = nullptr;
     xdg_popup* Popup = nullptr;
     zxdg_toplevel_decoration_v1* Decoration = nullptr;
+    libdecor_frame* Frame = nullptr;  // a frame we draw, owning XdgSurface and Toplevel
     TWindowId Parent = 0;         // the window a popup or dialog belongs to while shown
     TRect Anchor;                 // screen rectangle a popup opens under (empty: at its position)
     bool Flip = false;            // it may open above Anchor where there is no room below
@@ -179,6 +185,18 @@ class TWaylandBackend : public IModuleBackend {
   void ReleaseBuffers(TWindow& W);
   TBuffer* FreeBuffer(TWindow& W, int32_t Width, int32_t Height);
   void ApplyCursor();
+  static std::string AppId();
+
+  // Toplevels framed through libdecor where the compositor draws no frame (WaylandFrames).
+  void OpenFrames();
+  void CloseFrames();
+  void MapFramed(TWindow& W, int32_t Width, int32_t Height);
+  void UnmapFramed(TWindow& W);
+  void SetFrameSize(TWindow& W, int32_t Width, int32_t Height);
+  void SetFrameParent(TWindow& W, TWindow& Owner);
+  void SetFrameTitle(TWindow& W);
+  static TPoint ContentOffset(const TWindow& W);
+  TWindowId FramedWindowForKeys();
 
   // Events.
   void Push(TBackendEvent E) { FPending.Push(E, TickCount()); }
@@ -196,6 +214,7 @@ class TWaylandBackend : public IModuleBackend {
   wl_shm* FShm = nullptr;
   xdg_wm_base* FWmBase = nullptr;
   zxdg_decoration_manager_v1* FDecorations = nullptr;
+  libdecor* FDecor = nullptr;     // only where FDecorations is missing
   wl_seat* FSeat = nullptr;
   wl_pointer* FPointer = nullptr;
   wl_keyboard* FKeyboardDevice = nullptr;
@@ -219,6 +238,7 @@ class TWaylandBackend : public IModuleBackend {
   bool FKeymapPending = false;
   uint32_t FMods[4] = {};         // depressed, latched, locked modifiers and the layout group
   TWindowId FPointerWindow = 0, FKeyboardWindow = 0;
+  TWindowId FLastKeyboardWindow = 0;  // the one that had the keyboard before it went elsewhere
   uint32_t FPointerSerial = 0;    // of the pointer's enter, for the cursor
   uint32_t FInputSerial = 0;      // of the last press or key, for grabs and the clipboard
   int32_t FPointerX = 0, FPointerY = 0;  // device pixels, in FPointerWindow
