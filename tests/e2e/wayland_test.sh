@@ -2,7 +2,8 @@
 # wayland_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo on its native Wayland backend, on a
 # private headless sway with no X display, with wtype and sway's seat commands as a person would,
 # and checks what the compositor shows (grim). Scenarios: road (F4, 12*3 Enter Enter gives 36.00,
-# the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), menu
+# the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), csd (the
+# same once sway tells the program to draw its own window frame), menu
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard), primary (the primary selection both ways: a selection in an edit, a middle
 # click), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
@@ -66,11 +67,20 @@ if [ $compositor = weston ]; then
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; run scripts/install-deps"; exit 1; }
   done
   start_weston "$out" || exit 1
-  # The frame plugin's pango keeps its font caches to the end (tests/lsan.supp): stacks unwound
-  # in full show them as pango's.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0"
 else
   start_sway "$S" "$out" || exit 1
+fi
+if [ "$scenario" = csd ]; then
+  # libdecor 0.1.1 never destroys the xdg-decoration object it makes for a frame where the
+  # compositor has that protocol (the protocol log shows no destroy); its stack reads as ours
+  # unless unwound in full, which makes each keymap's compile take seconds here. Its pieces of
+  # ours are leak-checked elsewhere: the unmap in the other scenarios, the framed map on weston.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+fi
+if [ $compositor = weston ]; then
+  # The frame plugin's pango keeps its font caches to the end (tests/lsan.supp): stacks unwound
+  # in full show them as pango's (slow: the scenarios there wait for each step's picture).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0"
 fi
 export ZC_BACKEND=wayland
 unset ZC_SCALE
@@ -106,12 +116,16 @@ read -r MX MY MW MH < <(wait_surfaces $APP) || {
 }
 # The compositor may place the window again once its decoration and size are settled: its place
 # counts once it holds across a whole, stable picture of the window.
-for _ in $(seq 50); do
-  stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY" || break
-  read -r X Y W H < <(surfaces_of "$APP")
-  [ "$X $Y $W $H" = "$MX $MY $MW $MH" ] && break
-  MX=$X MY=$Y MW=$W MH=$H
-done
+settle_window() {
+  local X Y W H
+  for _ in $(seq 50); do
+    stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY" || break
+    read -r X Y W H < <(surfaces_of "$APP")
+    [ "$X $Y $W $H" = "$MX $MY $MW $MH" ] && break
+    MX=$X MY=$Y MW=$W MH=$H
+  done
+}
+settle_window
 check_eq "main window: 272 x 149 client area" "272 149" "$MW $MH"
 mouse_to 1000 700   # the compositor draws the pointer into its pictures: away from every region
 # Sizes of screenshots in device pixels, regions in logical ones.
@@ -208,7 +222,24 @@ if [ $compositor = weston ]; then
 fi
 
 case "$scenario" in
-road | hidpi)
+road | hidpi | csd)
+  if [ "$scenario" = csd ]; then
+    # Told to draw its own frame while shown, the program makes its window again with one; sway
+    # then gives the new window its own frame, as to any new window. The road runs on it.
+    view_id() { swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == sys.argv[1]: print(n["id"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))' "$APP"; }
+    first=$(view_id)
+    swaymsg -q "[app_id=\"$APP\"] border csd"
+    remade() { [ -n "$(view_id)" ] && [ "$(view_id)" != "$first" ]; }
+    wait_until 10 remade || fail "the window was not made again with a frame of its own"
+    read -r MX MY MW MH < <(wait_surfaces $APP) || fail "no window after the frame changed"
+    settle_window
+    CALC_X=$(( MX + 136 + 100 + 3 - 134 )) CALC_Y=$(( MY + 52 + 21 + 1 ))
+  fi
   shot "$out/main.png" "$MW" "$MH" "$MX" "$MY"
   check_eq "main window drawn at scale $S" "$(( 272 * S )) $(( 149 * S ))" "$(shot_size "$out/main.png")"
   open_calc

@@ -91,7 +91,7 @@ TWaylandBackend::TWaylandBackend() {
   // the compositor scales the rest.
   FBufferScale = std::gcd(FScale, OutputScale);
   // Where the compositor draws no frames, toplevels get ours.
-  OpenFrames();
+  if (!FDecorations) OpenFrames();
   if (!FWake.Open()) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   FStartMs = MonotonicMs();
 }

@@ -118,6 +118,7 @@ class TWaylandBackend : public IModuleBackend {
   void ToplevelClose(wl_surface* S);
   void FrameConfigured(wl_surface* S, libdecor_frame* Frame, libdecor_configuration* Configuration);
   void DismissMenus();
+  void FrameWanted(wl_surface* S);
   void BufferReleased(wl_buffer* B);
   void SeatCapabilities(uint32_t Caps);
   void PointerEnter(uint32_t Serial, wl_surface* S, int32_t X, int32_t Y);

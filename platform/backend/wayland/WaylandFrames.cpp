@@ -2,8 +2,10 @@
 // xdg-decoration protocol (GNOME's, weston) shows a bare xdg_toplevel with no title bar, no
 // close button and no way to move it; there the toplevels are made through libdecor, whose
 // plugin draws the frame around our surface in subsurfaces of its own and acts on presses in
-// it. Only such compositors load it: where the compositor draws the frame, the plugin and the
-// libraries it draws with are never mapped.
+// it. A compositor that has the protocol but answers that the client draws (river by default,
+// sway's `border csd`) gets the window made again the same way, and libdecor follows its
+// answers from then on. Only then is libdecor's plugin loaded: where the compositor draws the
+// frame, the plugin and the libraries it draws with are never mapped.
 #include <libdecor.h>
 #include <wayland-client.h>
 
@@ -31,6 +33,10 @@ void OnFrameCommit(libdecor_frame*, void* Surface) { wl_surface_commit(static_ca
 // press anywhere outside them.
 void OnFrameDismissPopup(libdecor_frame*, const char*, void* Surface) { Self(Surface)->DismissMenus(); }
 
+void OnDecorationConfigure(void* Surface, zxdg_toplevel_decoration_v1*, uint32_t Mode) {
+  if (Mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE) Self(Surface)->FrameWanted(static_cast<wl_surface*>(Surface));
+}
+
 void OnDecorError(libdecor*, libdecor_error, const char* Message) {
   std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, Message ? Message : "failed");
 }
@@ -41,9 +47,22 @@ libdecor_frame_interface kFrameInterface = {OnFrameConfigure, OnFrameClose, OnFr
 
 }  // namespace
 
+const zxdg_toplevel_decoration_v1_listener kDecorationListener = {OnDecorationConfigure};
+
 void TWaylandBackend::OpenFrames() {
-  if (FDecorations || FDecor) return;
-  FDecor = libdecor_new(FDisplay, &kDecorInterface);
+  if (!FDecor) FDecor = libdecor_new(FDisplay, &kDecorInterface);
+}
+
+void TWaylandBackend::FrameWanted(wl_surface* S) {
+  TWindowId Id = 0;
+  TWindow* W = FindSurface(S, &Id);
+  if (!W || W->Frame) return;
+  // The toplevel is made again through libdecor, before the loop next waits; every toplevel
+  // made from now on is framed the same way.
+  OpenFrames();
+  if (!FDecor) return;
+  UnmapWindow(Id, *W);
+  W->Mapping = W->Visible;
 }
 
 void TWaylandBackend::CloseFrames() {

@@ -198,8 +198,10 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
       }
     }
     if (FDecorations) {
-      // The compositor's own frame where it draws one (it may still choose none).
+      // The compositor's own frame where it draws one; where it answers that we draw, the window
+      // is made again with ours (FrameWanted).
       W.Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(FDecorations, W.Toplevel);
+      zxdg_toplevel_decoration_v1_add_listener(W.Decoration, &kDecorationListener, W.Surface);
       zxdg_toplevel_decoration_v1_set_mode(W.Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
   }
