@@ -1,5 +1,6 @@
 // The native Wayland backend: one surface per visible form. The main form is an xdg_toplevel
-// (title, app id, fixed size, close), a form with an owner a toplevel over its owner's (the
+// (title, app id, fixed size, close) in the compositor's frame, or in one libdecor draws where
+// the compositor draws none (WaylandFrames), a form with an owner a toplevel over its owner's (the
 // message box's modal dialog), a borderless form an xdg_popup of its owner, placed by an
 // xdg_positioner at the position the form computed relative to the owner, with the compositor's
 // slide constraints standing in for the screen clamp; a menu's popup grabs the input so that a
