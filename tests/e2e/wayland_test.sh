@@ -2,7 +2,8 @@
 # wayland_test.sh SCENARIO PROGRAM OUTDIR: drives ZelCalcDemo on its native Wayland backend, on a
 # private headless sway with no X display, with wtype and sway's seat commands as a person would,
 # and checks what the compositor shows (grim). Scenarios: road (F4, 12*3 Enter Enter gives 36.00,
-# the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), menu
+# the calculator's pixels just under the edit), hidpi (the same on an output at scale 2), csd (the
+# same once sway tells the program to draw its own window frame), menu
 # (the context menu: Escape, and a press elsewhere, dismiss it), clipboard (both ways, with
 # wl-clipboard), primary (the primary selection both ways: a selection in an edit, a middle
 # click), stalledpaste (a clipboard owner that never sends) and errorbox (the error box as a dialog over the calculator). Each ends by
@@ -15,6 +16,10 @@
 # its window or says why and exits 1.
 set -u
 scenario=$1 program=$2 out=$3
+# weston_SCENARIO: the scenario on weston, which draws no window frames, so that the program
+# draws its own: its title bar is checked, dragged and its close button used.
+compositor=sway
+case "$scenario" in weston_*) compositor=weston scenario=${scenario#weston_} ;; esac
 APP=$(basename "$program")   # the program's app id
 mkdir -p "$out"
 . "$(dirname "$0")/../support/x11.sh"
@@ -57,7 +62,26 @@ fi
 
 S=1
 [ "$scenario" = hidpi ] && S=2
-start_sway "$S" "$out" || exit 1
+if [ $compositor = weston ]; then
+  for tool in weston weston-debug xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; run scripts/install-deps"; exit 1; }
+  done
+  start_weston "$out" || exit 1
+else
+  start_sway "$S" "$out" || exit 1
+fi
+if [ "$scenario" = csd ]; then
+  # libdecor 0.1.1 never destroys the xdg-decoration object it makes for a frame where the
+  # compositor has that protocol (the protocol log shows no destroy); its stack reads as ours
+  # unless unwound in full, which makes each keymap's compile take seconds here. Its pieces of
+  # ours are leak-checked elsewhere: the unmap in the other scenarios, the framed map on weston.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+fi
+if [ $compositor = weston ]; then
+  # The frame plugin's pango keeps its font caches to the end (tests/lsan.supp): stacks unwound
+  # in full show them as pango's (slow: the scenarios there wait for each step's picture).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0"
+fi
 export ZC_BACKEND=wayland
 unset ZC_SCALE
 if [ "$scenario" = sdl ]; then
@@ -92,12 +116,16 @@ read -r MX MY MW MH < <(wait_surfaces $APP) || {
 }
 # The compositor may place the window again once its decoration and size are settled: its place
 # counts once it holds across a whole, stable picture of the window.
-for _ in $(seq 50); do
-  stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY" || break
-  read -r X Y W H < <(surfaces_of "$APP")
-  [ "$X $Y $W $H" = "$MX $MY $MW $MH" ] && break
-  MX=$X MY=$Y MW=$W MH=$H
-done
+settle_window() {
+  local X Y W H
+  for _ in $(seq 50); do
+    stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY" || break
+    read -r X Y W H < <(surfaces_of "$APP")
+    [ "$X $Y $W $H" = "$MX $MY $MW $MH" ] && break
+    MX=$X MY=$Y MW=$W MH=$H
+  done
+}
+settle_window
 check_eq "main window: 272 x 149 client area" "272 149" "$MW $MH"
 mouse_to 1000 700   # the compositor draws the pointer into its pictures: away from every region
 # Sizes of screenshots in device pixels, regions in logical ones.
@@ -165,15 +193,53 @@ copied_out() {
 }
 # Closes the main window as the compositor's close does and checks a clean exit.
 close_and_exit() {
-  swaymsg -q "[app_id=\"$APP\"]" kill
+  if [ $compositor = weston ]; then
+    click_at $(( MX + MW - 12 )) $(( MY - 12 ))   # the frame's close button
+  else
+    swaymsg -q "[app_id=\"$APP\"]" kill
+  fi
   wait_app_exit 10
   check_eq "exit status after the close" 0 "$exit_status"
   check_no_sanitizer_report "$out/demo.err"
   check_eq "nothing on stderr" "" "$(grep -v 'Sanitizer\|^==' "$out/demo.err")"
 }
 
+if [ $compositor = weston ]; then
+  # Its frame: a title bar across the top, dark, with the title in light letters, and the close
+  # button at its right end. A drag on the bar moves the window (to where the calculator fits:
+  # weston does not keep popups on the output).
+  mouse_to 1000 700
+  shot "$out/title.png" "$MW" 20 "$MX" $(( MY - 22 ))
+  check_true "a dark title bar above the client area" [ "$(count_pixels "$out/title.png" 'r + g + b < 60')" -gt $(( MW * 20 / 2 )) ]
+  check_true "the title in light letters on it" [ "$(count_pixels "$out/title.png" 'r + g + b > 600')" -gt 60 ]
+  drag_window "$APP" $(( MX + 40 )) $(( MY - 12 )) $(( 100 - MX )) $(( 100 - MY )) || fail "the window did not follow a drag on its title bar"
+  # Where it was let go, give or take the pixels the pointer moved before the compositor's move began.
+  placed() { read -r MX MY MW MH < <(surfaces_of "$APP"); [ "$MY" = 100 ] && [ "$MX" -le 100 ] && [ "$MX" -ge 80 ]; }
+  wait_until 10 placed || fail "the drag did not leave the window where it was let go ($MX $MY)"
+  CALC_X=$(( MX + 136 + 100 + 3 - 134 )) CALC_Y=$(( MY + 52 + 21 + 1 ))
+  mouse_to 1000 700
+  stable_shot "$out/placed.png" "$MW" "$MH" "$MX" "$MY"
+fi
+
 case "$scenario" in
-road | hidpi)
+road | hidpi | csd)
+  if [ "$scenario" = csd ]; then
+    # Told to draw its own frame while shown, the program makes its window again with one; sway
+    # then gives the new window its own frame, as to any new window. The road runs on it.
+    view_id() { swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == sys.argv[1]: print(n["id"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))' "$APP"; }
+    first=$(view_id)
+    swaymsg -q "[app_id=\"$APP\"] border csd"
+    remade() { [ -n "$(view_id)" ] && [ "$(view_id)" != "$first" ]; }
+    wait_until 10 remade || fail "the window was not made again with a frame of its own"
+    read -r MX MY MW MH < <(wait_surfaces $APP) || fail "no window after the frame changed"
+    settle_window
+    CALC_X=$(( MX + 136 + 100 + 3 - 134 )) CALC_Y=$(( MY + 52 + 21 + 1 ))
+  fi
   shot "$out/main.png" "$MW" "$MH" "$MX" "$MY"
   check_eq "main window drawn at scale $S" "$(( 272 * S )) $(( 149 * S ))" "$(shot_size "$out/main.png")"
   open_calc
@@ -347,6 +413,9 @@ errorbox)
   wait_surfaces $APP 10 2 >/dev/null || fail "no error box appeared"
   wtype -k Return
   wait_surfaces $APP 10 1 >/dev/null || fail "Enter did not close the error box"
+  # weston gives the keyboard to no window when a dialog goes (and offers no way to ask for it):
+  # a click on the main window, which the calculator keeps disabled, gives it back as a user would.
+  [ $compositor = weston ] && click_at $(( MX + 8 )) $(( MY + MH - 8 ))
   wtype -k Escape
   wait_region_is "$out/before.png" $(below_edit2) || fail "Escape did not close the calculator"
   close_and_exit

@@ -58,9 +58,10 @@ CONFIG
 }
 seat_has() { swaymsg -t get_inputs | grep -q "\"type\": \"$1\""; }
 
-# Kills what start_sway and start_app started (for an EXIT trap).
+# Kills what start_sway or start_weston and start_app started (for an EXIT trap).
 stop_sway() {
   stop_all
+  if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; weston_pid=; fi
   if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null; wait "$holder_pid" 2>/dev/null; holder_pid=; fi
   if [ -n "$pointer_pid" ]; then kill "$pointer_pid" 2>/dev/null; wait "$pointer_pid" 2>/dev/null; pointer_pid=; fi
   if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null; wait "$sway_pid" 2>/dev/null; sway_pid=; fi
@@ -103,4 +104,99 @@ diff_box() {
   compare "$1" "$2" -compose src -highlight-color white -lowlight-color black "$1.diff.png" 2>/dev/null
   convert "$1.diff.png" -format '%@' info: 2>/dev/null | sed -E 's/^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2 \3 \4/'
   rm -f "$1.diff.png"
+}
+
+# weston, nested in a private Xvfb, stands for the compositors that draw no window frames
+# (no xdg-decoration): the program must draw its own. weston's x11 backend shows its output in
+# an X window at the root's origin, so X input (xdotool) reaches it as a seat's, and the X
+# screen's pictures are the output's. The program gets no DISPLAY; the X server's name stays in
+# weston_x. Where windows are comes from weston's scene graph (weston-debug).
+weston_pid=
+weston_x=
+start_weston() {
+  local dir=$1 i
+  rm -rf "$dir/runtime"
+  mkdir -p "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  # The X screen is wider than weston's window, so that the pointer can enter it: weston takes
+  # no pointer input until it has seen the pointer come in.
+  xvfb_size=1088x768 start_xvfb "$dir" || return 1
+  weston_x=$DISPLAY
+  export XDG_RUNTIME_DIR="$dir/runtime"
+  env -i PATH="$PATH" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" HOME="$dir" DISPLAY="$weston_x" \
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-1 --idle-time=0 --debug \
+    >"$dir/weston.log" 2>&1 &
+  weston_pid=$!
+  unset DISPLAY
+  export WAYLAND_DISPLAY=wayland-1
+  for i in $(seq 600); do
+    if weston-debug -l >/dev/null 2>&1; then
+      DISPLAY=$weston_x xdotool mousemove 1060 700 mousemove 1000 700
+      # and the keys once its window has the X focus (no X window manager gives it).
+      DISPLAY=$weston_x xdotool search --name '^Weston Compositor' windowfocus
+      use_weston_helpers
+      return 0
+    fi
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "weston did not start"
+  cat "$dir/weston.log" >&2
+  return 1
+}
+
+# Puts the helpers that speak to sway (surfaces_of, screenshot, the mouse, wtype) in place of
+# ones that do the same through weston's scene graph and its X window (start_weston calls it).
+use_weston_helpers() {
+  # "X Y W H" of the toplevel surfaces of app id $1 (one a line, in output pixels), from weston's
+  # scene graph.
+  surfaces_of() {
+    timeout 5 weston-debug scene-graph 2>/dev/null | python3 -c '
+import re, sys
+app, view = sys.argv[1], None
+for line in sys.stdin:
+    m = re.match(r"\s*View \d+ \(role ([^,]*), PID \d+, surface ID \d+, (.*), 0x[0-9a-f]+\):$", line)
+    if m:
+        view = m.group(1) == "xdg_toplevel" and m.group(2).endswith(" of " + app)
+        continue
+    m = re.match(r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", line)
+    if m and view:
+        x0, y0, x1, y1 = map(int, m.groups())
+        print(x0, y0, x1 - x0, y1 - y0)
+        view = None' "$1"
+  }
+  screenshot() { DISPLAY=$weston_x import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
+  mouse_to() { DISPLAY=$weston_x xdotool mousemove "$1" "$2"; }
+  click_at() { DISPLAY=$weston_x xdotool mousemove "$1" "$2" click "$([ "${3:-button1}" = button3 ] && echo 3 || echo 1)"; }
+  # wtype's arguments as this script uses them (-k KEY, -M MOD, -m MOD, text), typed with xdotool.
+  wtype() {
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        -k) DISPLAY=$weston_x xdotool key "$2"; shift ;;
+        -M) DISPLAY=$weston_x xdotool keydown "$([ "$2" = ctrl ] && echo Control_L || echo Shift_L)"; shift ;;
+        -m) DISPLAY=$weston_x xdotool keyup "$([ "$2" = ctrl ] && echo Control_L || echo Shift_L)"; shift ;;
+        *) DISPLAY=$weston_x xdotool type -- "$1" ;;
+      esac
+      shift
+    done
+  }
+}
+
+# Drags window $1 (an app id) by its frame at X Y ($2 $3) by DX DY ($4 $5), as a hand does: the
+# button goes down, the pointer moves a pixel at a time until the window follows (the compositor
+# starts the move once the program has asked for it), then the rest of the way.
+drag_window() {
+  local x=$2 y=$3 start now
+  start=$(surfaces_of "$1" | head -n1)
+  DISPLAY=$weston_x xdotool mousemove "$x" "$y"
+  DISPLAY=$weston_x xdotool mousedown 1
+  follows() {
+    x=$(( x + 1 ))
+    DISPLAY=$weston_x xdotool mousemove "$x" "$y"
+    now=$(surfaces_of "$1" | head -n1)
+    [ "$now" != "$start" ]
+  }
+  wait_until 5 follows "$1" || { DISPLAY=$weston_x xdotool mouseup 1; return 1; }
+  DISPLAY=$weston_x xdotool mousemove $(( $2 + $4 )) $(( $3 + $5 ))
+  DISPLAY=$weston_x xdotool mouseup 1
 }

@@ -90,6 +90,8 @@ TWaylandBackend::TWaylandBackend() {
   // the same); else at a common divisor, so that every buffer's size divides by its scale and
   // the compositor scales the rest.
   FBufferScale = std::gcd(FScale, OutputScale);
+  // Where the compositor draws no frames, toplevels get ours.
+  if (!FDecorations) OpenFrames();
   if (!FWake.Open()) Fail(std::string("cannot create the wake-up event: ") + std::strerror(errno));
   FStartMs = MonotonicMs();
 }
@@ -102,6 +104,7 @@ TWaylandBackend::~TWaylandBackend() {
       DetachScaling(W);
       wl_surface_destroy(W.Surface);
     }
+    CloseFrames();
     for (auto& [Offer, Types] : FOfferTypes) wl_data_offer_destroy(Offer);
     if (FSource) wl_data_source_destroy(FSource);
     for (auto& [Offer, Types] : FPrimaryOfferTypes) zwp_primary_selection_offer_v1_destroy(Offer);

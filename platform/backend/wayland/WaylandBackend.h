@@ -1,5 +1,6 @@
 // The native Wayland backend: one surface per visible form. The main form is an xdg_toplevel
-// (title, app id, fixed size, close), a form with an owner a toplevel over its owner's (the
+// (title, app id, fixed size, close) in the compositor's frame, or in one libdecor draws where
+// the compositor draws none (WaylandFrames), a form with an owner a toplevel over its owner's (the
 // message box's modal dialog), a borderless form an xdg_popup of its owner, placed by an
 // xdg_positioner at the position the form computed relative to the owner, with the compositor's
 // slide constraints standing in for the screen clamp; a menu's popup grabs the input so that a
@@ -61,6 +62,9 @@ struct xdg_toplevel;
 struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct libdecor;
+struct libdecor_frame;
+struct libdecor_configuration;
 struct wp_viewporter;
 struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
@@ -121,6 +125,9 @@ class TWaylandBackend : public IModuleBackend {
   void PopupConfigured(wl_surface* S, int32_t X, int32_t Y);
   void PopupDone(wl_surface* S);
   void ToplevelClose(wl_surface* S);
+  void FrameConfigured(wl_surface* S, libdecor_frame* Frame, libdecor_configuration* Configuration);
+  void DismissMenus();
+  void FrameWanted(wl_surface* S);
   void BufferReleased(wl_buffer* B);
   void SeatCapabilities(uint32_t Caps);
   void PointerEnter(uint32_t Serial, wl_surface* S, int32_t X, int32_t Y);
@@ -164,6 +171,7 @@ class TWaylandBackend : public IModuleBackend {
     xdg_toplevel* Toplevel = nullptr;
     xdg_popup* Popup = nullptr;
     zxdg_toplevel_decoration_v1* Decoration = nullptr;
+    libdecor_frame* Frame = nullptr;  // a frame we draw, owning XdgSurface and Toplevel
     TWindowId Parent = 0;         // the window a popup or dialog belongs to while shown
     TRect Anchor;                 // screen rectangle a popup opens under (empty: at its position)
     bool Flip = false;            // it may open above Anchor where there is no room below
@@ -206,6 +214,19 @@ class TWaylandBackend : public IModuleBackend {
   void SetSurfaceScale(TWindow& W);
   void FitViewport(TWindow& W, int32_t Width, int32_t Height);
 
+  static std::string AppId();
+
+  // Toplevels framed through libdecor where the compositor draws no frame (WaylandFrames).
+  void OpenFrames();
+  void CloseFrames();
+  void MapFramed(TWindow& W, int32_t Width, int32_t Height);
+  void UnmapFramed(TWindow& W);
+  void SetFrameSize(TWindow& W, int32_t Width, int32_t Height);
+  void SetFrameParent(TWindow& W, TWindow& Owner);
+  void SetFrameTitle(TWindow& W);
+  static TPoint ContentOffset(const TWindow& W);
+  TWindowId FramedWindowForKeys();
+
   // Events.
   void Push(TBackendEvent E) { FPending.Push(E, TickCount()); }
   void Flush();
@@ -222,6 +243,7 @@ class TWaylandBackend : public IModuleBackend {
   wl_shm* FShm = nullptr;
   xdg_wm_base* FWmBase = nullptr;
   zxdg_decoration_manager_v1* FDecorations = nullptr;
+  libdecor* FDecor = nullptr;     // only where FDecorations is missing
   wp_viewporter* FViewporter = nullptr;
   wp_fractional_scale_manager_v1* FFractionalScales = nullptr;
   wl_seat* FSeat = nullptr;
@@ -247,6 +269,7 @@ class TWaylandBackend : public IModuleBackend {
   bool FKeymapPending = false;
   uint32_t FMods[4] = {};         // depressed, latched, locked modifiers and the layout group
   TWindowId FPointerWindow = 0, FKeyboardWindow = 0;
+  TWindowId FLastKeyboardWindow = 0;  // the one that had the keyboard before it went elsewhere
   uint32_t FPointerSerial = 0;    // of the pointer's enter, for the cursor
   uint32_t FInputSerial = 0;      // of the last press or key, for grabs and the clipboard
   int32_t FPointerX = 0, FPointerY = 0;  // device pixels, in FPointerWindow

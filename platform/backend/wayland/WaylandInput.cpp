@@ -160,7 +160,7 @@ void TWaylandBackend::EnsureKeymap() {
 
 void TWaylandBackend::KeyboardEnter(uint32_t Serial, wl_surface* S) {
   TWindowId Id = 0;
-  if (!FindSurface(S, &Id)) return;
+  if (!FindSurface(S, &Id) && !(Id = FramedWindowForKeys())) return;
   FKeyboardWindow = Id;
   FInputSerial = Serial;
 }
@@ -168,6 +168,7 @@ void TWaylandBackend::KeyboardEnter(uint32_t Serial, wl_surface* S) {
 void TWaylandBackend::KeyboardLeave(wl_surface* S) {
   TWindowId Id = 0;
   if (FindSurface(S, &Id) && Id != FKeyboardWindow) return;
+  if (FKeyboardWindow) FLastKeyboardWindow = FKeyboardWindow;
   FKeyboardWindow = 0;
   FKeyboard.StopRepeat();
 }

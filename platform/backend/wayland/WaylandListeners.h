@@ -15,6 +15,7 @@ extern const xdg_wm_base_listener kWmBaseListener;
 extern const xdg_surface_listener kXdgSurfaceListener;
 extern const xdg_toplevel_listener kToplevelListener;
 extern const xdg_popup_listener kPopupListener;
+extern const zxdg_toplevel_decoration_v1_listener kDecorationListener;
 extern const wl_buffer_listener kBufferListener;
 extern const wl_seat_listener kSeatListener;
 extern const wl_pointer_listener kPointerListener;

@@ -37,16 +37,16 @@ void OnPopupDone(void* Data, xdg_popup*) {
 }
 void OnPopupRepositioned(void*, xdg_popup*, uint32_t) {}
 
-std::string AppId() {
-  return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name : "zelcalc";
-}
-
 }  // namespace
 
 const xdg_surface_listener kXdgSurfaceListener = {OnXdgConfigure};
 // configure_bounds and wm_capabilities come only with versions 4 and 5, which are not bound.
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr, nullptr};
 const xdg_popup_listener kPopupListener = {OnPopupConfigure, OnPopupDone, OnPopupRepositioned};
+
+std::string TWaylandBackend::AppId() {
+  return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name : "zelcalc";
+}
 
 TWaylandBackend::TWindow* TWaylandBackend::Find(TWindowId W) {
   auto It = FWindows.find(W);
@@ -83,6 +83,7 @@ void TWaylandBackend::DestroyWindow(TWindowId Id) {
   wl_surface_destroy(W->Surface);
   if (FPointerWindow == Id) FPointerWindow = 0;
   if (FKeyboardWindow == Id) FKeyboardWindow = 0;
+  if (FLastKeyboardWindow == Id) FLastKeyboardWindow = 0;
   FWindows.erase(Id);
   wl_display_flush(FDisplay);
   // Events already queued for it are dropped by the core, which no longer knows the window.
@@ -121,7 +122,7 @@ wl_surface* TWaylandBackend::ToplevelSurfaceOf(TWindowId Id) {
   for (int Depth = 0; Depth < 16; ++Depth) {
     TWindow* W = Find(Id);
     if (!W) return nullptr;
-    if (W->Toplevel) return W->Surface;
+    if (W->Toplevel || W->Frame) return W->Surface;
     Id = W->Parent;
   }
   return nullptr;
@@ -147,6 +148,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     xdg_surface_add_listener(W.XdgSurface, &kXdgSurfaceListener, W.Surface);
     // Relative to the parent's client area; where it does not fit on the output the compositor
     // slides it inside, as the screen clamp does.
+    const TPoint Inset = ContentOffset(*Parent);
     xdg_positioner* P = xdg_wm_base_create_positioner(FWmBase);
     xdg_positioner_set_size(P, Width, Height);
     uint32_t Adjust = XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y;
@@ -157,7 +159,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
       // the offset, so the 1-pixel gaps are in the anchor rectangle, grown by one on each side.
       const TRect& A = W.Anchor;
       const int32_t Gap = FScale / B;
-      xdg_positioner_set_anchor_rect(P, (A.Left - Parent->Pos.X) / B, (A.Top - Parent->Pos.Y) / B - Gap,
+      xdg_positioner_set_anchor_rect(P, (A.Left - Parent->Pos.X) / B + Inset.X, (A.Top - Parent->Pos.Y) / B - Gap + Inset.Y,
                                      std::max(1, A.Width() / B), std::max(1, A.Height() / B + 2 * Gap));
       xdg_positioner_set_anchor(P, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
       xdg_positioner_set_gravity(P, XDG_POSITIONER_GRAVITY_BOTTOM_LEFT);
@@ -165,7 +167,8 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
       if (W.Flip) Adjust |= XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y;
     } else {
       // At the position the form computed (a menu at the pointer).
-      xdg_positioner_set_anchor_rect(P, (W.Pos.X - Parent->Pos.X) / B, (W.Pos.Y - Parent->Pos.Y) / B, 1, 1);
+      xdg_positioner_set_anchor_rect(P, (W.Pos.X - Parent->Pos.X) / B + Inset.X, (W.Pos.Y - Parent->Pos.Y) / B + Inset.Y,
+                                     1, 1);
       xdg_positioner_set_anchor(P, XDG_POSITIONER_ANCHOR_TOP_LEFT);
       xdg_positioner_set_gravity(P, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
     }
@@ -175,6 +178,10 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     xdg_popup_add_listener(W.Popup, &kPopupListener, W.Surface);
     // A menu takes the input, so that a press anywhere else dismisses it (popup_done).
     if (W.Params.Role == TWindowRole::PopupMenu && FSeat && FInputSerial) xdg_popup_grab(W.Popup, FSeat, FInputSerial);
+  } else if (FDecor) {
+    MapFramed(W, Width, Height);
+    if (TWindow* O = W.Params.Owner ? FindSurface(ToplevelSurfaceOf(W.Params.Owner), &W.Parent) : nullptr)
+      SetFrameParent(W, *O);
   } else {
     W.XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, W.Surface);
     xdg_surface_add_listener(W.XdgSurface, &kXdgSurfaceListener, W.Surface);
@@ -194,8 +201,10 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
       }
     }
     if (FDecorations) {
-      // The compositor's own frame where it draws one (it may still choose none).
+      // The compositor's own frame where it draws one; where it answers that we draw, the window
+      // is made again with ours (FrameWanted).
       W.Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(FDecorations, W.Toplevel);
+      zxdg_toplevel_decoration_v1_add_listener(W.Decoration, &kDecorationListener, W.Surface);
       zxdg_toplevel_decoration_v1_set_mode(W.Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
   }
@@ -210,18 +219,22 @@ void TWaylandBackend::MapPending() {
 
 void TWaylandBackend::UnmapWindow(TWindowId Id, TWindow& W) {
   W.Mapping = false;
-  if (!W.XdgSurface) return;
+  if (!W.XdgSurface && !W.Frame) return;
   // The windows that hang from this one go first, the topmost popup first, as the protocol
   // wants; those still shown come back when they can.
   for (auto& [K, C] : FWindows)
-    if (K != Id && C.Parent == Id && C.XdgSurface) {
+    if (K != Id && C.Parent == Id && (C.XdgSurface || C.Frame)) {
       UnmapWindow(K, C);
       C.Mapping = C.Visible;
     }
-  if (W.Decoration) zxdg_toplevel_decoration_v1_destroy(W.Decoration);
-  if (W.Popup) xdg_popup_destroy(W.Popup);
-  if (W.Toplevel) xdg_toplevel_destroy(W.Toplevel);
-  xdg_surface_destroy(W.XdgSurface);
+  if (W.Frame) {
+    UnmapFramed(W);
+  } else {
+    if (W.Decoration) zxdg_toplevel_decoration_v1_destroy(W.Decoration);
+    if (W.Popup) xdg_popup_destroy(W.Popup);
+    if (W.Toplevel) xdg_toplevel_destroy(W.Toplevel);
+    xdg_surface_destroy(W.XdgSurface);
+  }
   W.Decoration = nullptr;
   W.Popup = nullptr;
   W.Toplevel = nullptr;
@@ -254,7 +267,8 @@ void TWaylandBackend::PopupConfigured(wl_surface* S, int32_t X, int32_t Y) {
   TWindow* Parent = W ? Find(W->Parent) : nullptr;
   if (!Parent) return;
   // Where the compositor put it, which the slide constraints may have changed.
-  const TPoint Pos{Parent->Pos.X + X * W->BufferScale, Parent->Pos.Y + Y * W->BufferScale};
+  const TPoint Inset = ContentOffset(*Parent);
+  const TPoint Pos{Parent->Pos.X + (X - Inset.X) * W->BufferScale, Parent->Pos.Y + (Y - Inset.Y) * W->BufferScale};
   if (Pos.X == W->Pos.X && Pos.Y == W->Pos.Y) return;
   W->Pos = Pos;
   W->Params.Left = Pos.X;
@@ -304,8 +318,10 @@ void TWaylandBackend::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, i
   W->Params.ClientHeight = ClientHeight;
   W->Pos = Pos;
   if (Size) W->Stale = true;
-  if (W->Toplevel && Size) {
-    const TSurfaceSize L = LogicalSize(*W, ClientWidth, ClientHeight);
+  const TSurfaceSize L = LogicalSize(*W, ClientWidth, ClientHeight);
+  if (W->Frame && Size) {
+    SetFrameSize(*W, L.Width, L.Height);
+  } else if (W->Toplevel && Size) {
     xdg_toplevel_set_min_size(W->Toplevel, L.Width, L.Height);
     xdg_toplevel_set_max_size(W->Toplevel, L.Width, L.Height);
   } else if (W->Popup && (Move || Size)) {
@@ -320,7 +336,10 @@ void TWaylandBackend::SetWindowTitle(TWindowId Id, const std::string& Title) {
   TWindow* W = Find(Id);
   if (!W) return;
   W->Params.Title = Title;
-  if (W->Toplevel) xdg_toplevel_set_title(W->Toplevel, Cp1252ToUtf8(Title).c_str());
+  if (W->Frame)
+    SetFrameTitle(*W);
+  else if (W->Toplevel)
+    xdg_toplevel_set_title(W->Toplevel, Cp1252ToUtf8(Title).c_str());
   wl_display_flush(FDisplay);
 }
 
@@ -330,11 +349,14 @@ void TWaylandBackend::SetTransientFor(TWindowId Id, TWindowId OwnerId) {
   W->Params.Owner = OwnerId;
   if (W->Visible && W->Mapping) {
     MapWindow(Id, *W);
-  } else if (W->Toplevel) {
+  } else if (W->Toplevel || W->Frame) {
     wl_surface* Owner = ToplevelSurfaceOf(OwnerId);
     TWindowId Root = 0;
     if (TWindow* O = FindSurface(Owner, &Root); O && Root != Id) {
-      xdg_toplevel_set_parent(W->Toplevel, O->Toplevel);
+      if (W->Frame)
+        SetFrameParent(*W, *O);
+      else
+        xdg_toplevel_set_parent(W->Toplevel, O->Toplevel);
       W->Parent = Root;
     }
   }
