@@ -46,10 +46,11 @@ check_eq "no buffer scale on the window (the viewport scales)" "" "$(grep -E "wl
 
 # ---- What the compositor shows: the window at 1.5, drawn.
 wait_line_for 'wl_keyboard@[0-9]+\.enter\(' || fail "the main window never got the keyboard"
-main_size=$(kwin_shot "$out/main.png")
+# Once KWin shows its first frame: the hint line's blue text, scaled down from the 2x buffer.
+blue() { count_pixels "$1" 'b > 150 && r < 100 && g < 100'; }
+main_drawn() { main_size=$(kwin_shot "$out/main.png") && [ "$(blue "$out/main.png")" -gt 100 ]; }
+wait_until 10 main_drawn || fail "the window is not drawn (no blue hint in its picture)"
 check_eq "the window on the output: 272 x 149 logical pixels at 1.5" "408 224" "$main_size"
-# The hint line's blue text, scaled down from the 2x buffer.
-check_true "the window is drawn (its hint in blue)" [ "$(count_pixels "$out/main.png" 'b > 150 && r < 100 && g < 100')" -gt 100 ]
 # Where it is: what differs from the empty screen (in output pixels).
 kwin_shot "$out/screen.png" 1024 768 0 0 >/dev/null
 read -r _ _ MX MY < <(diff_box "$out/empty.png" "$out/screen.png")
