@@ -66,7 +66,7 @@ if [ $compositor = weston ]; then
   for tool in weston weston-debug xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; run scripts/install-deps"; exit 1; }
   done
-  start_weston "$out" || exit 1
+  start_weston "$S" "$out" || exit 1
 else
   start_sway "$S" "$out" || exit 1
 fi

@@ -113,25 +113,30 @@ diff_box() {
 # weston_x. Where windows are comes from weston's scene graph (weston-debug).
 weston_pid=
 weston_x=
+weston_scale=1
+# Starts weston on one output of 1024 x 768 logical pixels at scale ${1:-1}, with its private
+# runtime directory in $2; exports WAYLAND_DISPLAY and XDG_RUNTIME_DIR, unsets DISPLAY.
 start_weston() {
-  local dir=$1 i
+  local dir=$2 i
+  weston_scale=${1:-1}
   rm -rf "$dir/runtime"
   mkdir -p "$dir/runtime"
   chmod 700 "$dir/runtime"
   # The X screen is wider than weston's window, so that the pointer can enter it: weston takes
   # no pointer input until it has seen the pointer come in.
-  xvfb_size=1088x768 start_xvfb "$dir" || return 1
+  xvfb_size=$(( 1088 * weston_scale ))x$(( 768 * weston_scale )) start_xvfb "$dir" || return 1
   weston_x=$DISPLAY
   export XDG_RUNTIME_DIR="$dir/runtime"
   env -i PATH="$PATH" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" HOME="$dir" DISPLAY="$weston_x" \
-    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-1 --idle-time=0 --debug \
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --scale="$weston_scale" \
+    --socket=wayland-1 --idle-time=0 --debug \
     >"$dir/weston.log" 2>&1 &
   weston_pid=$!
   unset DISPLAY
   export WAYLAND_DISPLAY=wayland-1
   for i in $(seq 600); do
     if weston-debug -l >/dev/null 2>&1; then
-      DISPLAY=$weston_x xdotool mousemove 1060 700 mousemove 1000 700
+      DISPLAY=$weston_x xdotool mousemove $(( 1060 * weston_scale )) 700 mousemove $(( 1000 * weston_scale )) 700
       # and the keys once its window has the X focus (no X window manager gives it).
       DISPLAY=$weston_x xdotool search --name '^Weston Compositor' windowfocus
       use_weston_helpers
@@ -165,9 +170,13 @@ for line in sys.stdin:
         print(x0, y0, x1 - x0, y1 - y0)
         view = None' "$1"
   }
-  screenshot() { DISPLAY=$weston_x import -window root -crop "$2x$3+$4+$5" +repage "png:$1"; }
-  mouse_to() { DISPLAY=$weston_x xdotool mousemove "$1" "$2"; }
-  click_at() { DISPLAY=$weston_x xdotool mousemove "$1" "$2" click "$([ "${3:-button1}" = button3 ] && echo 3 || echo 1)"; }
+  # Regions and places in logical pixels, as on sway; the X screen has the output's device pixels.
+  screenshot() {
+    local s=$weston_scale
+    DISPLAY=$weston_x import -window root -crop "$(( $2 * s ))x$(( $3 * s ))+$(( $4 * s ))+$(( $5 * s ))" +repage "png:$1"
+  }
+  mouse_to() { DISPLAY=$weston_x xdotool mousemove $(( $1 * weston_scale )) $(( $2 * weston_scale )); }
+  click_at() { mouse_to "$1" "$2"; DISPLAY=$weston_x xdotool click "$([ "${3:-button1}" = button3 ] && echo 3 || echo 1)"; }
   # wtype's arguments as this script uses them (-k KEY, -M MOD, -m MOD, text), typed with xdotool.
   wtype() {
     while [ $# -gt 0 ]; do
@@ -188,15 +197,15 @@ for line in sys.stdin:
 drag_window() {
   local x=$2 y=$3 start now
   start=$(surfaces_of "$1" | head -n1)
-  DISPLAY=$weston_x xdotool mousemove "$x" "$y"
+  mouse_to "$x" "$y"
   DISPLAY=$weston_x xdotool mousedown 1
   follows() {
     x=$(( x + 1 ))
-    DISPLAY=$weston_x xdotool mousemove "$x" "$y"
+    mouse_to "$x" "$y"
     now=$(surfaces_of "$1" | head -n1)
     [ "$now" != "$start" ]
   }
   wait_until 5 follows "$1" || { DISPLAY=$weston_x xdotool mouseup 1; return 1; }
-  DISPLAY=$weston_x xdotool mousemove $(( $2 + $4 )) $(( $3 + $5 ))
+  mouse_to $(( $2 + $4 )) $(( $3 + $5 ))
   DISPLAY=$weston_x xdotool mouseup 1
 }
