@@ -101,6 +101,7 @@ TWaylandBackend::~TWaylandBackend() {
     for (auto& [Id, W] : FWindows) {
       UnmapWindow(Id, W);
       ReleaseBuffers(W);
+      DetachScaling(W);
       wl_surface_destroy(W.Surface);
     }
     CloseFrames();
@@ -118,6 +119,7 @@ TWaylandBackend::~TWaylandBackend() {
     if (FKeyboardDevice) wl_keyboard_destroy(FKeyboardDevice);
     if (FSeat) wl_seat_destroy(FSeat);
     for (const auto& O : FOutputs) wl_output_destroy(O->Output);
+    ReleaseScaleGlobals();
     if (FDecorations) zxdg_decoration_manager_v1_destroy(FDecorations);
     if (FWmBase) xdg_wm_base_destroy(FWmBase);
     if (FShm) wl_shm_destroy(FShm);
@@ -160,6 +162,7 @@ void TWaylandBackend::RegistryGlobal(uint32_t Name, const char* Interface, uint3
     FPrimaryManager = static_cast<zwp_primary_selection_device_manager_v1*>(
         Bind(&zwp_primary_selection_device_manager_v1_interface, 1));
     BindPrimaryDevice();
+  } else if (BindScaleGlobal(Name, N)) {
   } else if (N == wl_output_interface.name) {
     auto O = std::make_unique<TOutput>();
     O->Backend = this;

@@ -11,9 +11,11 @@
 //
 // Wayland has no global coordinates. A toplevel's screen position is the one its form asked
 // for, which the core uses only to place the popups relative to it; a popup reports the place
-// the compositor gave it. Device scale: the outputs' integer scale (wl_surface.set_buffer_scale),
-// unless the environment overrides it (DeviceScale.h); surfaces and the pointer are measured in
-// the compositor's logical units, which this backend turns into device pixels.
+// the compositor gave it. Device scale: the outputs' integer scale, unless the environment
+// overrides it (DeviceScale.h), said to the compositor by wl_surface.set_buffer_scale, or where it
+// offers fractional scales by a viewport of the logical size (WaylandScale); surfaces and the
+// pointer are measured in the compositor's logical units, which this backend turns into device
+// pixels.
 // Only the GUI thread is used; it waits in poll() on the connection and a wake-up eventfd.
 // It lives in the Wayland module (WaylandModule.h): the constructor throws inside the module when
 // no compositor answers.
@@ -24,10 +26,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/EventQueue.h"
+#include "platform/backend/SurfaceScale.h"
 #include "platform/backend/WakeEvent.h"
 #include "platform/backend/sdl/SdlModule.h"
 #include "platform/backend/xkb/XkbKeyboard.h"
@@ -61,6 +65,10 @@ struct zxdg_toplevel_decoration_v1;
 struct libdecor;
 struct libdecor_frame;
 struct libdecor_configuration;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
 
 namespace zc {
 
@@ -144,6 +152,7 @@ class TWaylandBackend : public IModuleBackend {
   void PrimarySourceCancelled(zwp_primary_selection_source_v1* Source);
   // The primary selection's device, once both its manager and the seat are known.
   void BindPrimaryDevice();
+  void PreferredScale(wl_surface* S, uint32_t Numerator);
 
  private:
   struct TBuffer {
@@ -170,7 +179,13 @@ class TWaylandBackend : public IModuleBackend {
     bool Mapping = false;         // shown, its role not yet given (it waits for its owner)
     bool Configured = false;      // the compositor has configured the role: buffers may go
     bool Stale = true;            // the next present copies all
-    int32_t BufferScale = 1;
+    int32_t BufferScale = 1;      // device pixels per logical pixel of the surface
+    // Where the compositor offers fractional scales: the surface's viewport, set to its logical
+    // size, and the whole scale its preferred one is drawn at (0 until told).
+    wp_fractional_scale_v1* FractionalScale = nullptr;
+    wp_viewport* Viewport = nullptr;
+    TSurfaceSize ViewportSize;
+    int32_t PreferredScale = 0;
     std::vector<TBuffer> Buffers;
     TCursor Cursor = crDefault;
   };
@@ -187,6 +202,18 @@ class TWaylandBackend : public IModuleBackend {
   void ReleaseBuffers(TWindow& W);
   TBuffer* FreeBuffer(TWindow& W, int32_t Width, int32_t Height);
   void ApplyCursor();
+  int32_t CursorScale(const TWindow& W) const;
+
+  // Scale (WaylandScale): the fractional scale and viewport of each surface where offered, else
+  // the integer buffer scale.
+  bool BindScaleGlobal(uint32_t Name, std::string_view Interface);
+  void ReleaseScaleGlobals();
+  void AttachScaling(TWindow& W);
+  void DetachScaling(TWindow& W);
+  TSurfaceSize LogicalSize(const TWindow& W, int32_t Width, int32_t Height) const;
+  void SetSurfaceScale(TWindow& W);
+  void FitViewport(TWindow& W, int32_t Width, int32_t Height);
+
   static std::string AppId();
 
   // Toplevels framed through libdecor where the compositor draws no frame (WaylandFrames).
@@ -217,6 +244,8 @@ class TWaylandBackend : public IModuleBackend {
   xdg_wm_base* FWmBase = nullptr;
   zxdg_decoration_manager_v1* FDecorations = nullptr;
   libdecor* FDecor = nullptr;     // only where FDecorations is missing
+  wp_viewporter* FViewporter = nullptr;
+  wp_fractional_scale_manager_v1* FFractionalScales = nullptr;
   wl_seat* FSeat = nullptr;
   wl_pointer* FPointer = nullptr;
   wl_keyboard* FKeyboardDevice = nullptr;
@@ -248,7 +277,7 @@ class TWaylandBackend : public IModuleBackend {
 
   // Cursors from the theme, at the scale.
   wl_cursor_theme* FCursorTheme = nullptr;
-  bool FCursorThemeTried = false;
+  int32_t FCursorThemeScale = 0;  // the scale FCursorTheme was loaded at (0: not tried yet)
   wl_surface* FCursorSurface = nullptr;
   TCursor FShownCursor = crDefault;
   bool FCursorShown = false;

@@ -1,5 +1,6 @@
 // Mouse cursors of the Wayland backend: from the user's cursor theme (XCURSOR_THEME and
-// XCURSOR_SIZE, as the toolkits read them) at the buffer scale, on a surface of our own.
+// XCURSOR_SIZE, as the toolkits read them) at the scale of the window under the pointer, on a
+// surface of our own.
 #include "platform/backend/wayland/WaylandBackend.h"
 
 #include <wayland-client.h>
@@ -32,11 +33,14 @@ void TWaylandBackend::ApplyCursor() {
     wl_pointer_set_cursor(FPointer, FPointerSerial, nullptr, 0, 0);  // no cursor
     return;
   }
-  if (!FCursorThemeTried) {
-    FCursorThemeTried = true;
+  // The theme at the scale of the window under the pointer: loaded again when that changes.
+  const int32_t Scale = CursorScale(*W);
+  if (FCursorThemeScale != Scale) {
+    if (FCursorTheme) wl_cursor_theme_destroy(FCursorTheme);
+    FCursorThemeScale = Scale;
     int Size = 24;
     if (const char* S = std::getenv("XCURSOR_SIZE"); S && std::atoi(S) > 0) Size = std::atoi(S);
-    FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Size * FBufferScale, FShm);
+    FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Size * Scale, FShm);
   }
   wl_cursor* C = nullptr;
   for (; FCursorTheme && *Names && !C; ++Names) C = wl_cursor_theme_get_cursor(FCursorTheme, *Names);
@@ -45,12 +49,12 @@ void TWaylandBackend::ApplyCursor() {
   wl_buffer* Buffer = wl_cursor_image_get_buffer(Image);
   if (!Buffer) return;
   if (!FCursorSurface) FCursorSurface = wl_compositor_create_surface(FCompositor);
-  wl_surface_set_buffer_scale(FCursorSurface, FBufferScale);
+  wl_surface_set_buffer_scale(FCursorSurface, Scale);
   wl_surface_attach(FCursorSurface, Buffer, 0, 0);
   wl_surface_damage_buffer(FCursorSurface, 0, 0, int32_t(Image->width), int32_t(Image->height));
   wl_surface_commit(FCursorSurface);
-  wl_pointer_set_cursor(FPointer, FPointerSerial, FCursorSurface, int32_t(Image->hotspot_x) / FBufferScale,
-                        int32_t(Image->hotspot_y) / FBufferScale);
+  wl_pointer_set_cursor(FPointer, FPointerSerial, FCursorSurface, int32_t(Image->hotspot_x) / Scale,
+                        int32_t(Image->hotspot_y) / Scale);
 }
 
 }  // namespace zc

@@ -118,8 +118,8 @@ void TWaylandBackend::FrameConfigured(wl_surface* S, libdecor_frame* Frame, libd
   W->Toplevel = libdecor_frame_get_xdg_toplevel(Frame);
   // The form keeps its size whatever the compositor suggests; the frame is drawn around it and
   // the configure acknowledged.
-  const int32_t B = W->BufferScale;
-  libdecor_state* State = libdecor_state_new(std::max(1, W->Params.ClientWidth / B), std::max(1, W->Params.ClientHeight / B));
+  const TSurfaceSize L = LogicalSize(*W, W->Params.ClientWidth, W->Params.ClientHeight);
+  libdecor_state* State = libdecor_state_new(L.Width, L.Height);
   libdecor_frame_commit(Frame, State, Configuration);
   libdecor_state_free(State);
   Configured(S);

@@ -109,6 +109,7 @@ void TWaylandBackend::Present(TWindowId Id, const TSurface& BackBuffer, const TR
     std::memcpy(B->Pixels + size_t(Y) * size_t(B->Width) + size_t(D.Left),
                 BackBuffer.Pixels + size_t(Y) * size_t(BackBuffer.Stride) + size_t(D.Left), size_t(D.Width()) * 4);
   B->Dirty = TRect{};
+  FitViewport(*W, B->Width, B->Height);
   wl_surface_attach(W->Surface, B->Buffer, 0, 0);
   wl_surface_damage_buffer(W->Surface, A.Left, A.Top, A.Width(), A.Height());
   wl_surface_commit(W->Surface);

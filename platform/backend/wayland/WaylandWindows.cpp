@@ -70,6 +70,7 @@ TWindowId TWaylandBackend::CreateWindow(const TWindowParams& Params) {
   W.Pos = ClientPosOf(Params.Borderless, Params.Left, Params.Top, FScale);
   W.Surface = wl_compositor_create_surface(FCompositor);
   wl_surface_set_user_data(W.Surface, this);
+  AttachScaling(W);
   return Id;
 }
 
@@ -78,6 +79,7 @@ void TWaylandBackend::DestroyWindow(TWindowId Id) {
   if (!W) return;
   UnmapWindow(Id, *W);
   ReleaseBuffers(*W);
+  DetachScaling(*W);
   wl_surface_destroy(W->Surface);
   if (FPointerWindow == Id) FPointerWindow = 0;
   if (FKeyboardWindow == Id) FKeyboardWindow = 0;
@@ -132,7 +134,8 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
   W.Stale = true;
   W.BufferScale = FBufferScale;
   const int32_t B = FBufferScale;
-  const int32_t Width = std::max(1, W.Params.ClientWidth / B), Height = std::max(1, W.Params.ClientHeight / B);
+  const TSurfaceSize L = LogicalSize(W, W.Params.ClientWidth, W.Params.ClientHeight);
+  const int32_t Width = L.Width, Height = L.Height;
   if (W.Params.Borderless) {
     const TWindowId ParentId = PopupParent(Id, W);
     TWindow* Parent = Find(ParentId);
@@ -205,7 +208,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
       zxdg_toplevel_decoration_v1_set_mode(W.Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
   }
-  wl_surface_set_buffer_scale(W.Surface, B);
+  SetSurfaceScale(W);
   wl_surface_commit(W.Surface);  // no buffer until the compositor has configured the role
 }
 
@@ -315,12 +318,12 @@ void TWaylandBackend::SetWindowBounds(TWindowId Id, int32_t Left, int32_t Top, i
   W->Params.ClientHeight = ClientHeight;
   W->Pos = Pos;
   if (Size) W->Stale = true;
+  const TSurfaceSize L = LogicalSize(*W, ClientWidth, ClientHeight);
   if (W->Frame && Size) {
-    SetFrameSize(*W, std::max(1, ClientWidth / W->BufferScale), std::max(1, ClientHeight / W->BufferScale));
+    SetFrameSize(*W, L.Width, L.Height);
   } else if (W->Toplevel && Size) {
-    const int32_t B = W->BufferScale;
-    xdg_toplevel_set_min_size(W->Toplevel, std::max(1, ClientWidth / B), std::max(1, ClientHeight / B));
-    xdg_toplevel_set_max_size(W->Toplevel, std::max(1, ClientWidth / B), std::max(1, ClientHeight / B));
+    xdg_toplevel_set_min_size(W->Toplevel, L.Width, L.Height);
+    xdg_toplevel_set_max_size(W->Toplevel, L.Width, L.Height);
   } else if (W->Popup && (Move || Size)) {
     // A popup's place is fixed when it is made: it is made again.
     UnmapWindow(Id, *W);
