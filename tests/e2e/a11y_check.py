@@ -2,7 +2,8 @@
 """The demo as a screen reader sees it, through pyatspi on the accessibility bus.
 
 a11y_check.py APPNAME: finds the application, checks the tree (roles, names, texts, states,
-actions), types into the first edit with xdotool and waits for the text and caret events, opens
+actions), types into the first edit with xdotool (with wtype when A11Y_KEYS is wtype: on
+Wayland) and waits for the text and caret events, opens
 the context menu from the keyboard, opens the calculator with the edit button's accessible
 action, makes the error box appear and closes it, presses 7 + 2 = through the keys' actions,
 reads 9 from the display and accepts it with Ok: the edit then shows 9.00.
@@ -10,6 +11,7 @@ reads 9 from the display and accepts it with Ok: the edit then shows 9.00.
 Every wait is for a state (a node, a text, an event), bounded so that a fault fails the run.
 Prints "ok: ..." per check and "FAIL: ..." per failure; exits 1 when anything failed.
 """
+import os
 import subprocess
 import sys
 import time
@@ -18,6 +20,22 @@ import pyatspi
 from gi.repository import GLib
 
 failures = 0
+
+WTYPE = os.environ.get("A11Y_KEYS") == "wtype"
+
+
+def type_text(text):
+    subprocess.run(["wtype", "-d", "30", text] if WTYPE else ["xdotool", "type", "--delay", "30", text], check=True)
+
+
+def press(key):
+    """A key by its X name, with an optional "shift+" before it."""
+    if not WTYPE:
+        subprocess.run(["xdotool", "key", key], check=True)
+    elif key.startswith("shift+"):
+        subprocess.run(["wtype", "-M", "shift", "-k", key[6:], "-m", "shift"], check=True)
+    else:
+        subprocess.run(["wtype", "-k", key], check=True)
 
 
 def check(what, cond, detail=""):
@@ -135,7 +153,7 @@ def main():
     for kind in ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved",
                  "object:state-changed:focused", "window:activate", "object:children-changed"):
         pyatspi.Registry.registerEventListener(listener, kind)
-    subprocess.run(["xdotool", "type", "--delay", "30", "12"], check=True)
+    type_text("12")
     first = edits[0]
     typed = wait_for(lambda: text_of(first) == "12" and first.queryText().caretOffset == 2 and
                      any(e[0] == "object:text-caret-moved" and e[2] == 2 for e in events))
@@ -149,27 +167,27 @@ def main():
 
     # Tab moves the focus: a focus event for the second edit.
     events.clear()
-    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    press("Tab")
     check("Tab: the second edit gets the focus event",
           wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[1] == "Second number" and e[2] == 1
                                for e in events)))
-    subprocess.run(["xdotool", "key", "shift+Tab"], check=True)
+    press("shift+Tab")
     wait_for(lambda: "focused" in states(first))
 
     # The context menu from the keyboard: Shift+F10 and the Menu key.
     for key in ("shift+F10", "Menu"):
-        subprocess.run(["xdotool", "key", key], check=True)
+        press(key)
         menu = wait_for(lambda: find(app, "popup menu"))
         items = menu and [(i.getRoleName(), i.name) for i in children(menu)]
         check(f"{key}: the context menu with its items",
               items == [("menu item", n) for n in ("Undo", "Cut", "Copy", "Paste", "Delete", "Select All")], items)
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        press("Escape")
         check(f"{key}: Escape closes it", wait_for(lambda: find(app, "popup menu") is None))
     # Select All through the menu's accessible action, from a caret put by the Text interface.
     check("the caret moves through the Text interface",
           first.queryText().setCaretOffset(0) and wait_for(lambda: first.queryText().caretOffset == 0))
     length = len(text_of(first))
-    subprocess.run(["xdotool", "key", "shift+F10"], check=True)
+    press("shift+F10")
     menu = wait_for(lambda: find(app, "popup menu"))
     if menu:
         act(find(menu, "menu item", "Select All"))

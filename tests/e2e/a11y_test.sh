@@ -6,6 +6,8 @@
 #   nobus: without a session bus or AT_SPI_BUS, with a session bus and no accessibility bus (which
 #          the program must not start), and with one whose accessibility status is off, the program maps neither the bridge module nor libdbus (on SDL, whose
 #          own D-Bus services may load libdbus, the bridge module).
+# On Wayland (ZC_BACKEND=wayland, the tree only) the demo runs on a private headless sway with
+# no X display instead, and the keys come from wtype.
 # Xvfb missing is a skip (77), as in the other real-window tests; a missing accessibility tool
 # fails.
 set -u
@@ -17,6 +19,9 @@ unwanted=(-e zc_a11y)
 [ "${ZC_BACKEND:-}" = x11 ] && unwanted+=(-e libdbus)
 mkdir -p "$out"
 . "$here/../support/x11.sh"
+. "$here/../support/wayland.sh"
+wayland=0
+[ "${ZC_BACKEND:-}" = wayland ] && wayland=1
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipping"; exit 77; }
 done
@@ -29,7 +34,7 @@ done
 if [ -z "${A11Y_TEST_BUS:-}" ]; then
   trap stop_all EXIT
   trap 'exit 130' INT TERM
-  start_xvfb "$out" || exit 1
+  [ $wayland = 1 ] || start_xvfb "$out" || exit 1
   if [ "$scenario" = nobus ]; then
     # No session bus at all: nothing to ask, nothing loaded.
     env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$out/no-runtime-dir" "$program" >"$out/nobus.out" 2>"$out/nobus.err" &
@@ -65,6 +70,7 @@ fi
 
 launcher_pid=
 stop_bus() {
+  [ $wayland = 1 ] && stop_sway
   stop_all
   [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null
 }
@@ -77,8 +83,15 @@ launcher_pid=$!
 for _ in $(seq 100); do bus_up && break; sleep 0.05; done
 bus_up || { fail "the accessibility bus launcher did not start"; cat "$out/launcher.log" >&2; exit 1; }
 
-start_app "$program" "$out/demo"
-main=$(find_window ZelCalcDemo) || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+if [ $wayland = 1 ]; then
+  start_sway 1 "$out" || exit 1
+  export A11Y_KEYS=wtype
+  start_app "$program" "$out/demo"
+  wait_surfaces ZelCalcDemo >/dev/null || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+else
+  start_app "$program" "$out/demo"
+  main=$(find_window ZelCalcDemo) || { fail "the main window did not appear"; cat "$out/demo.err" >&2; exit 1; }
+fi
 case "$scenario" in
   nobus)
     app_sync "$main" || fail "the program did not answer"
@@ -90,7 +103,7 @@ case "$scenario" in
     check_true "the bridge module is mapped" grep -q zc_a11y "/proc/$app_pid/maps"
     ;;
 esac
-xdotool windowclose "$main" 2>/dev/null
+if [ $wayland = 1 ]; then swaymsg -q '[app_id="ZelCalcDemo"] kill'; else xdotool windowclose "$main" 2>/dev/null; fi
 if [ -n "$app_pid" ]; then
   wait "$app_pid"
   check_eq "exit status after closing the window" 0 "$?"
