@@ -55,6 +55,9 @@ struct TA11yNode {
   const char* Description = "";
   bool Live = false;
   int32_t X = 0, Y = 0, Width = 0, Height = 0;  // screen, device pixels
+  // A frame's client area on the screen, device pixels: the origin of the window the window
+  // system shows (its frame, where there is one, is the window manager's or compositor's).
+  int32_t ClientX = 0, ClientY = 0;
   int32_t ActionCount = 0;
   double Value = 0, MinValue = 0, MaxValue = 0;
   // Text interface (characters, not bytes).

@@ -210,6 +210,13 @@ bool TAccessibilityHost::Describe(uint32_t Id, TA11yNode& N) {
   N.Y = R.Top * Scale;
   N.Width = R.Width() * Scale;
   N.Height = R.Height() * Scale;
+  N.ClientX = N.X;
+  N.ClientY = N.Y;
+  if (auto* F = dynamic_cast<TCustomForm*>(C); F && Item < 0) {
+    const TPoint O = F->ClientOrigin();
+    N.ClientX = O.X * Scale;
+    N.ClientY = O.Y * Scale;
+  }
   FStates.emplace(Id, N.States);
   return true;
 }

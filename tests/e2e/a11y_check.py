@@ -128,6 +128,11 @@ def main():
     names = ["First number", "Second number", "Third number", "Fourth number"]
     edits = [find(main_form, "entry", n) for n in names]
     check("four named edits", all(edits), [e and e.name for e in edits])
+    # In window coordinates the first edit is where it sits in the window's client area (24, 53):
+    # the window the window system shows, and on Wayland the only place known.
+    if edits[0]:
+        at = edits[0].queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        check("the first edit's place in its window", (at.x, at.y) == (24, 53), (at.x, at.y))
     for e in edits:
         st = states(e)
         check(f"{e.name}: text 0.00, editable, enabled, focusable",

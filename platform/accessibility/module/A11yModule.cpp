@@ -582,7 +582,9 @@ class TBridge final : public IA11yBridge {
     return true;
   }
 
-  // The node's rectangle in the coordinates asked for: the screen (0) or its window (1, 2).
+  // The node's rectangle in the coordinates asked for: the screen (0) or its window (1, 2), whose
+  // origin is the top-left of the form's client area, the window the window system shows (as a
+  // toolkit's toplevel surface; on Wayland the only place known for sure).
   void Extents(const TA11yNode& N, uint32_t Coords, int32_t& X, int32_t& Y) {
     X = N.X;
     Y = N.Y;
@@ -590,8 +592,8 @@ class TBridge final : public IA11yBridge {
     TA11yNode Top = N;
     for (int Guard = 0; Guard < 64 && Top.Parent != kA11yApp && Top.Parent != kA11yNoNode; ++Guard)
       if (!FHost->Describe(Top.Parent, Top)) break;
-    X -= Top.X;
-    Y -= Top.Y;
+    X -= Top.ClientX;
+    Y -= Top.ClientY;
   }
 
   bool Component(TWriter& W, TReader& In, std::string_view Member, uint32_t Id, const TA11yNode& N) {
