@@ -243,7 +243,7 @@ class TWaylandBackend : public IModuleBackend {
   wl_shm* FShm = nullptr;
   xdg_wm_base* FWmBase = nullptr;
   zxdg_decoration_manager_v1* FDecorations = nullptr;
-  libdecor* FDecor = nullptr;     // only where FDecorations is missing
+  libdecor* FDecor = nullptr;     // where the compositor draws no frames (FrameWanted)
   wp_viewporter* FViewporter = nullptr;
   wp_fractional_scale_manager_v1* FFractionalScales = nullptr;
   wl_seat* FSeat = nullptr;
