@@ -325,6 +325,10 @@ primary)
   read -r _ _ EXL EYT < <(edit_area 2)
   click_at $(( EXL + 30 )) $(( EYT + 8 ))
   wtype -k End -M shift -k Home -m shift -k BackSpace
+  # The selection of 0.00 on the way is the program's primary selection: once it holds, the
+  # program has taken those keys, and wl-copy's selection comes after it as a user's would.
+  own() { [ "$(timeout 2 wl-paste --primary -n 2>/dev/null)" = 0.00 ]; }
+  wait_until 10 own || fail "the selection of 0.00 did not become the primary selection"
   printf '56.7\n8' | wl-copy --primary
   held() { [ "$(timeout 2 wl-paste --primary 2>/dev/null | head -n 1)" = 56.7 ]; }
   wait_until 10 held || fail "wl-copy did not take the primary selection"
