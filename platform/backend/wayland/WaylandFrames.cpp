@@ -95,8 +95,11 @@ void TWaylandBackend::SetFrameSize(TWindow& W, int32_t Width, int32_t Height) {
 }
 
 void TWaylandBackend::SetFrameParent(TWindow& W, TWindow& Owner) {
-  // Every toplevel is framed once one is: the owner is a frame too.
-  if (Owner.Frame) libdecor_frame_set_parent(W.Frame, Owner.Frame);
+  // An owner made before frames were wanted (FrameWanted) has a toplevel of its own.
+  if (Owner.Frame)
+    libdecor_frame_set_parent(W.Frame, Owner.Frame);
+  else if (xdg_toplevel* T = libdecor_frame_get_xdg_toplevel(W.Frame); T && Owner.Toplevel)
+    xdg_toplevel_set_parent(T, Owner.Toplevel);
 }
 
 void TWaylandBackend::SetFrameTitle(TWindow& W) {
