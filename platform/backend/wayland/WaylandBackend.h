@@ -199,6 +199,8 @@ class TWaylandBackend : public IModuleBackend {
   void UnmapWindow(TWindowId Id, TWindow& W);
   TWindowId PopupParent(TWindowId Id, const TWindow& W);
   wl_surface* ToplevelSurfaceOf(TWindowId Id);
+  // Makes W's toplevel a dialog over the toplevel OwnerId belongs to.
+  void SetToplevelParent(TWindowId Id, TWindow& W, TWindowId OwnerId);
   void ReleaseBuffers(TWindow& W);
   TBuffer* FreeBuffer(TWindow& W, int32_t Width, int32_t Height);
   void ApplyCursor();

@@ -180,8 +180,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     if (W.Params.Role == TWindowRole::PopupMenu && FSeat && FInputSerial) xdg_popup_grab(W.Popup, FSeat, FInputSerial);
   } else if (FDecor) {
     MapFramed(W, Width, Height);
-    if (TWindow* O = W.Params.Owner ? FindSurface(ToplevelSurfaceOf(W.Params.Owner), &W.Parent) : nullptr)
-      SetFrameParent(W, *O);
+    SetToplevelParent(Id, W, W.Params.Owner);
   } else {
     W.XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, W.Surface);
     xdg_surface_add_listener(W.XdgSurface, &kXdgSurfaceListener, W.Surface);
@@ -193,13 +192,7 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
     // floats a window that cannot be resized).
     xdg_toplevel_set_min_size(W.Toplevel, Width, Height);
     xdg_toplevel_set_max_size(W.Toplevel, Width, Height);
-    if (wl_surface* Owner = W.Params.Owner ? ToplevelSurfaceOf(W.Params.Owner) : nullptr) {
-      TWindowId OwnerId = 0;
-      if (TWindow* O = FindSurface(Owner, &OwnerId)) {
-        xdg_toplevel_set_parent(W.Toplevel, O->Toplevel);
-        W.Parent = OwnerId;
-      }
-    }
+    SetToplevelParent(Id, W, W.Params.Owner);
     if (FDecorations) {
       // The compositor's own frame where it draws one; where it answers that we draw, the window
       // is made again with ours (FrameWanted).
@@ -210,6 +203,18 @@ void TWaylandBackend::MapWindow(TWindowId Id, TWindow& W) {
   }
   SetSurfaceScale(W);
   wl_surface_commit(W.Surface);  // no buffer until the compositor has configured the role
+}
+
+void TWaylandBackend::SetToplevelParent(TWindowId Id, TWindow& W, TWindowId OwnerId) {
+  // Over the toplevel the owner belongs to (a dialog of a popup's window stands over that window).
+  TWindowId Root = 0;
+  TWindow* O = OwnerId ? FindSurface(ToplevelSurfaceOf(OwnerId), &Root) : nullptr;
+  if (!O || Root == Id) return;
+  if (W.Frame)
+    SetFrameParent(W, *O);
+  else
+    xdg_toplevel_set_parent(W.Toplevel, O->Toplevel);
+  W.Parent = Root;
 }
 
 void TWaylandBackend::MapPending() {
@@ -350,15 +355,7 @@ void TWaylandBackend::SetTransientFor(TWindowId Id, TWindowId OwnerId) {
   if (W->Visible && W->Mapping) {
     MapWindow(Id, *W);
   } else if (W->Toplevel || W->Frame) {
-    wl_surface* Owner = ToplevelSurfaceOf(OwnerId);
-    TWindowId Root = 0;
-    if (TWindow* O = FindSurface(Owner, &Root); O && Root != Id) {
-      if (W->Frame)
-        SetFrameParent(*W, *O);
-      else
-        xdg_toplevel_set_parent(W->Toplevel, O->Toplevel);
-      W->Parent = Root;
-    }
+    SetToplevelParent(Id, *W, OwnerId);
   }
   wl_display_flush(FDisplay);
 }
